@@ -1,0 +1,244 @@
+// The calculator as its users run it: the built binary behind pipes, each
+// reply written only once its whole prompt has been read.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+const std::string prompt_d = "Diameter of rollers (d) [0.25] ? ";
+const std::string prompt_m = "Measurement across rollers (m) [2] ? ";
+const std::string prompt_g = "Gap (g) [0.1] ? ";
+
+// roller-radius running behind pipes.  Every wait is bounded, so a
+// program that never shows its prompt fails the test instead of hanging it.
+class Session {
+public:
+    // stdout_path, when given, replaces the pipe on standard output.
+    explicit Session(const char* stdout_path = nullptr)
+    {
+        signal(SIGPIPE, SIG_IGN);  // the program may leave before reading a reply
+        int in[2], out[2], err[2];
+        if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0)
+            ADD_FAILURE() << "pipe";
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            if (stdout_path != nullptr) {
+                int fd = open(stdout_path, O_WRONLY);
+                dup2(fd, 1);
+            } else {
+                dup2(out[1], 1);
+            }
+            dup2(err[1], 2);
+            for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+                close(fd);
+            execl(ROLLER_RADIUS, ROLLER_RADIUS, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        close(err[1]);
+        in_ = in[1];
+        out_ = out[0];
+        err_ = err[0];
+    }
+
+    ~Session()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        for (int fd : {in_, out_, err_})
+            if (fd >= 0)
+                close(fd);
+    }
+
+    // Reads standard output until the next text.size() bytes have come and
+    // checks that they are text.
+    testing::AssertionResult expect(const std::string& text)
+    {
+        auto deadline = Clock::now() + 5s;
+        while (out.size() < seen_ + text.size())
+            if (!pump(deadline))
+                return testing::AssertionFailure()
+                       << "waited for \"" << text << "\", got \"" << out.substr(seen_) << '"';
+        std::string got = out.substr(seen_, text.size());
+        seen_ += text.size();
+        if (got != text)
+            return testing::AssertionFailure() << "expected \"" << text << "\", got \"" << got << '"';
+        return testing::AssertionSuccess();
+    }
+
+    void send(const std::string& s) { (void)!write(in_, s.data(), s.size()); }
+
+    void close_input()
+    {
+        close(in_);
+        in_ = -1;
+    }
+
+    // Ends the input, collects the rest of both outputs and returns the exit
+    // status (-1 when the program was killed or did not end).
+    int finish()
+    {
+        if (in_ >= 0)
+            close_input();
+        auto deadline = Clock::now() + 5s;
+        while (pump(deadline)) {
+        }
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Standard output not yet matched by expect().
+    std::string rest() const { return out.substr(seen_); }
+
+    std::string out, err;
+
+private:
+    // Waits for output on either pipe; false at the end of both or the deadline.
+    bool pump(Clock::time_point deadline)
+    {
+        pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if ((out_ < 0 && err_ < 0) || left.count() <= 0 ||
+            poll(fds, 2, static_cast<int>(left.count())) <= 0)
+            return false;
+        bool got_out = drain(fds[0], out_, out);
+        bool got_err = drain(fds[1], err_, err);
+        return got_out || got_err;
+    }
+
+    static bool drain(const pollfd& p, int& fd, std::string& to)
+    {
+        if (fd < 0 || p.revents == 0)
+            return false;
+        char buf[4096];
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) {
+            close(fd);
+            fd = -1;
+            return true;  // an end is news too: the other pipe may still talk
+        }
+        to.append(buf, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int in_ = -1, out_ = -1, err_ = -1;
+    std::size_t seen_ = 0;
+};
+
+struct Case {
+    const char* name;
+    const char* d;
+    const char* m;
+    const char* g;
+    const char* result;
+};
+
+class Calculation : public testing::TestWithParam<Case> {};
+
+TEST_P(Calculation, AnswersEachPromptAndPrintsTheRadius)
+{
+    const Case& run = GetParam();
+    Session s;
+    ASSERT_TRUE(s.expect(prompt_d));
+    s.send(std::string(run.d) + "\n");
+    ASSERT_TRUE(s.expect(prompt_m));
+    s.send(std::string(run.m) + "\n");
+    ASSERT_TRUE(s.expect(prompt_g));
+    s.send(std::string(run.g) + "\n");
+    EXPECT_EQ(s.finish(), 0);
+    EXPECT_EQ(s.rest(), std::string("\nRadius of curvature = ") + run.result + "\n");
+    EXPECT_EQ(s.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, Calculation,
+    testing::Values(Case{"Defaults", "", "", "", "2.5021"},
+                    Case{"Measured", "10", "30", "2", "5.2500"},
+                    Case{"UnreadableKeepsDefault", "abc", "", "", "2.5021"},
+                    Case{"LeadingBlanksAndTrailingText", "  10", "30mm", "2 mm", "5.2500"},
+                    Case{"NegativeRadiusIsPrinted", "1", "1", "0.5", "-0.2500"}),
+    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+TEST(Calculator, EndOfInputKeepsTheRemainingDefaults)
+{
+    Session s;
+    ASSERT_TRUE(s.expect(prompt_d));
+    s.send("1\n");
+    ASSERT_TRUE(s.expect(prompt_m));
+    s.close_input();
+    ASSERT_TRUE(s.expect(prompt_g));
+    EXPECT_EQ(s.finish(), 0);
+    // d = 1, m = 2, g = 0.1: (0.16 + 0.25 - 0.25) / 1.8
+    EXPECT_EQ(s.rest(), "\nRadius of curvature = 0.0889\n");
+}
+
+TEST(Calculator, LastLineWithoutNewlineIsAReply)
+{
+    Session s;
+    s.send("10\n30\n2");
+    s.close_input();
+    EXPECT_EQ(s.finish(), 0);
+    EXPECT_EQ(s.out, prompt_d + prompt_m + prompt_g + "\nRadius of curvature = 5.2500\n");
+}
+
+struct NoRadius {
+    const char* name;
+    const char* d;
+    const char* m;
+    const char* g;
+    const char* why;
+};
+
+class NoResult : public testing::TestWithParam<NoRadius> {};
+
+TEST_P(NoResult, SaysWhyOnStandardErrorAndFails)
+{
+    const NoRadius& c = GetParam();
+    Session s;
+    ASSERT_TRUE(s.expect(prompt_d));
+    s.send(std::string(c.d) + "\n");
+    ASSERT_TRUE(s.expect(prompt_m));
+    s.send(std::string(c.m) + "\n");
+    ASSERT_TRUE(s.expect(prompt_g));
+    s.send(std::string(c.g) + "\n");
+    EXPECT_EQ(s.finish(), 1);
+    EXPECT_EQ(s.rest(), "");
+    EXPECT_EQ(s.err, std::string("roller-radius: no radius: ") + c.why + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, NoResult,
+    testing::Values(
+        NoRadius{"DiameterEqualsGap", "0.5", "3", "0.5", "the roller diameter d equals the gap g"},
+        NoRadius{"NotANumber", "nan", "", "", "a measurement is not a finite number"},
+        NoRadius{"Infinite", "", "1e999", "", "a measurement is not a finite number"},
+        NoRadius{"Overflow", "1e300", "1e300", "", "the calculation overflows"}),
+    [](const testing::TestParamInfo<NoRadius>& info) { return info.param.name; });
+
+TEST(Calculator, LostOutputIsAFailure)
+{
+    Session s("/dev/full");
+    s.send("\n\n\n");
+    EXPECT_EQ(s.finish(), 1);
+    EXPECT_EQ(s.err, "roller-radius: cannot write standard output: No space left on device\n");
+}
+
+}  // namespace

@@ -1,0 +1,395 @@
+// valio's routines on explicit streams: what they write, read and store.
+#include "valio/valio.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// An output stream captured in memory and an input stream holding given
+// bytes, with what is left of the input after a call.
+class Console {
+public:
+    explicit Console(const std::string& input = "")
+    {
+        out = open_memstream(&buf_, &len_);
+        in = std::tmpfile();
+        std::fwrite(input.data(), 1, input.size(), in);
+        std::rewind(in);
+    }
+    ~Console()
+    {
+        std::fclose(out);
+        std::free(buf_);
+        std::fclose(in);
+    }
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    std::string written()
+    {
+        std::fflush(out);
+        return {buf_, len_};
+    }
+
+    std::string unread()
+    {
+        std::string rest;
+        for (int c; (c = std::getc(in)) != EOF;)
+            rest.push_back(static_cast<char>(c));
+        return rest;
+    }
+
+    std::FILE* in;
+    std::FILE* out;
+
+private:
+    char* buf_ = nullptr;
+    std::size_t len_ = 0;
+};
+
+// cf
+
+struct Spec {
+    const char* spec;
+    int cls;
+};
+
+class Classify : public testing::TestWithParam<Spec> {};
+
+TEST_P(Classify, GivesTheClassAndReportsOnlyUnusableSpecs)
+{
+    Console con;
+    EXPECT_EQ(valio::cf(con.out, GetParam().spec), GetParam().cls);
+    EXPECT_EQ(con.written(), GetParam().cls < 0 ? "cf ERROR\n" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Specs, Classify,
+    testing::Values(Spec{"c", valio::c_char}, Spec{"s", valio::c_text}, Spec{"d", valio::c_int},
+                    Spec{"i", valio::c_int}, Spec{"u", valio::c_uint}, Spec{"f", valio::c_float},
+                    Spec{"G", valio::c_float}, Spec{"lf", valio::c_double},
+                    Spec{"hd", valio::c_short}, Spec{"hu", valio::c_ushort},
+                    Spec{"ld", valio::c_long}, Spec{"lu", valio::c_ulong},
+                    Spec{"Le", valio::c_double}, Spec{"%8.3lf", valio::c_double},
+                    // plain letter searches, literal text included
+                    Spec{"hf", valio::c_long}, Spec{"l", valio::c_text},
+                    Spec{"%.3lf sec", valio::c_char}, Spec{"ds", valio::c_text},
+                    Spec{"du", valio::c_uint}, Spec{"h", -3}, Spec{"x", -1}, Spec{"", -1},
+                    // letter case matters
+                    Spec{"D", -1}, Spec{"lF", valio::c_double}));
+
+// ndec
+
+TEST(Decimals, DoubleTable)
+{
+    struct {
+        double x;
+        const char* spec;
+        int n;
+    } cases[] = {
+        {0.25, "lf", 2},
+        {2.0, "lf", 0},
+        {0.1, "lf", 1},
+        {1.0 / 3, "lf", 9},
+        {1e-12, "lf", 0},             // '0' is already within the tolerance
+        {12345.678901234, "le", 10},  // ten significant digits are 1.2e-6 off
+        {12345.678, "le", 7},
+        {12345.678, "lg", 8},
+        {1e300, "lf", 0},             // a 301-digit trial text compared whole
+        {-0.5, "lf", 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(valio::ndec(&c.x, c.spec), c.n) << c.x << ' ' << c.spec;
+}
+
+TEST(Decimals, FloatStepsStayInFloat)
+{
+    // 0.1f is 0.100000001490116...: as a double it would need 9 decimals,
+    // but '0.1' already reads back as the same float.
+    float tenth = 0.1f;
+    EXPECT_EQ(valio::ndec(&tenth, "f"), 1);
+    float x = 1500.0f;
+    EXPECT_EQ(valio::ndec(&x, "e"), 1);
+    EXPECT_EQ(valio::ndec(&x, "f"), 0);
+}
+
+TEST(Decimals, OtherClassesReadNothing)
+{
+    int i = 7;
+    EXPECT_EQ(valio::ndec(&i, "d"), 0);
+}
+
+// vpr
+
+struct Shown {
+    const char* label;
+    const char* spec;
+    const char* text;
+};
+
+template <class T>
+std::string shown(const char* label, const T& value, const char* spec)
+{
+    Console con;
+    valio::vpr(con.out, label, &value, spec);
+    return con.written();
+}
+
+TEST(Display, FloatingPointWithFewestDecimals)
+{
+    EXPECT_EQ(shown("", 0.25, "lf"), "0.25");
+    EXPECT_EQ(shown("", 2.0, "lf"), "2");
+    EXPECT_EQ(shown("", 0.25, "lf\n"), "0.25\n");
+    EXPECT_EQ(shown("", 0.25, "8.3lf\n"), "0.25\n");  // a bare width and precision are dropped
+    EXPECT_EQ(shown("", 0.1f, "f"), "0.1");
+    EXPECT_EQ(shown("Angle", 12.5, "lf deg"), "Angle = 12.5 deg");
+}
+
+TEST(Display, CompleteSpecIsUsedAsItStands)
+{
+    EXPECT_EQ(shown("", 0.25, "%8.3lf"), "   0.250");
+    EXPECT_EQ(shown("", 1.5f, "%.2f%%"), "1.50%");
+    EXPECT_EQ(shown("", 0.25f, "[%5.1f]"), "[  0.2]");
+    EXPECT_EQ(shown("", 42, "%5d"), "   42");
+}
+
+TEST(Display, EveryClass)
+{
+    EXPECT_EQ(shown("", 'Y', "c"), "Y");
+    EXPECT_EQ(shown("Name", "abc", "s"), "Name = abc");
+    EXPECT_EQ(shown("", short{-300}, "hd"), "-300");
+    EXPECT_EQ(shown("", static_cast<unsigned short>(65535), "hu"), "65535");
+    EXPECT_EQ(shown("", -12, "d"), "-12");
+    EXPECT_EQ(shown("", 4294967295u, "u"), "4294967295");
+    EXPECT_EQ(shown("", -9000000000L, "ld"), "-9000000000");
+    EXPECT_EQ(shown("", 18446744073709551615ul, "lu"), "18446744073709551615");
+    EXPECT_EQ(shown("", 1e-12, "lf"), "0");
+}
+
+TEST(Display, NewlineOfTheSpecEndsTheText)
+{
+    EXPECT_EQ(shown("", 7, "d\n"), "7\n");
+    EXPECT_EQ(shown("", 'x', "c\n"), "x\n");
+}
+
+TEST(Display, LongRenderingsStayWhole)
+{
+    EXPECT_EQ(shown("", 1e30, "lf"), "1000000000000000019884624838656");
+    std::string tail(100, 'z');
+    EXPECT_EQ(shown("", 1.5, ("lf " + tail).c_str()), "1.5 " + tail);
+    EXPECT_EQ(shown("", 3, ("%d " + tail).c_str()), "3 " + tail);
+    EXPECT_EQ(shown("", "abc", "%-30s|"), "abc                           |");
+}
+
+TEST(Display, ReturnsTheResultOfTheLastWrite)
+{
+    Console con;
+    double x = 0.25;
+    EXPECT_EQ(valio::vpr(con.out, "x", &x, "lf"), 4);
+    EXPECT_EQ(valio::vpr(con.out, "x", &x, "q"), 10);
+    EXPECT_EQ(con.written(), "x = 0.25cf ERROR\nvpr ERROR\n");
+}
+
+TEST(Display, UnusableSpecShowsNothingElse)
+{
+    EXPECT_EQ(shown("Speed", 1.0, "x"), "cf ERROR\nvpr ERROR\n");
+}
+
+// Specs whose directive does not fit the argument of their class: passing
+// them on to the print conversion would be undefined.
+class Misfit : public testing::TestWithParam<const char*> {};
+
+TEST_P(Misfit, IsRefusedWithoutShowingTheValue)
+{
+    double value = 0;
+    Console con;
+    valio::vpr(con.out, "v", &value, GetParam());
+    EXPECT_EQ(con.written(), "vpr ERROR\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Specs, Misfit,
+                         testing::Values("%.3lf sec",  // class char, directive for a double
+                                         "%Le",        // a long double for a double
+                                         "hf",         // class long, '%hf' is no directive
+                                         "l",          // class text, '%l' is no directive
+                                         "%ds",        // class text, directive for an int
+                                         "%d lf",      // class double, directive for an int
+                                         "%d%n",       // writes through a pointer
+                                         "%*d", "%.*lf",  // take an extra int
+                                         "%d %d",      // a second directive
+                                         "lld",        // class long, directive for long long
+                                         "%%d",        // no directive at all
+                                         "%1$d",       // positional
+                                         "%lc",        // a wint_t for a char
+                                         "%p d",       // a pointer
+                                         "d%"));       // incomplete
+
+TEST(Display, FittingVariantsAreAllowed)
+{
+    EXPECT_EQ(shown("", 255, "%x d"), "ff d");
+    EXPECT_EQ(shown("", short{-1}, "%hhd"), "-1");
+    EXPECT_EQ(shown("", 'A', "%d c"), "65 c");
+    EXPECT_EQ(shown("", 2.5, "%+08.2lf"), "+0002.50");
+    EXPECT_EQ(shown("", 2.5, "%a lf"), "0x1.4p+1 lf");
+}
+
+// vin
+
+struct Entry {
+    const char* name;
+    const char* spec;
+    double dflt;
+    const char* units;
+    const char* reply;
+    const char* prompt;
+    double stored;
+};
+
+// Stores through a target of the class's own type and returns it as a double.
+double enter(Console& con, const Entry& e)
+{
+    auto run = [&](auto v) {
+        valio::vin(con.in, con.out, "L", &v, e.spec, e.dflt, e.units);
+        return static_cast<double>(v);
+    };
+    switch (valio::cf(e.spec)) {
+    case valio::c_char: return run(char{'?'});
+    case valio::c_short: return run(short{0});
+    case valio::c_ushort: return run(static_cast<unsigned short>(0));
+    case valio::c_int: return run(0);
+    case valio::c_uint: return run(0u);
+    case valio::c_long: return run(0L);
+    case valio::c_ulong: return run(0ul);
+    case valio::c_float: return run(0.0f);
+    default: return run(0.0);
+    }
+}
+
+class Enter : public testing::TestWithParam<Entry> {};
+
+TEST_P(Enter, PromptsReadsOneLineAndStores)
+{
+    const Entry& e = GetParam();
+    Console con(std::string(e.reply) + "next\n");
+    EXPECT_EQ(enter(con, e), e.stored);
+    EXPECT_EQ(con.written(), std::string("L [") + e.prompt + "] ? ");
+    EXPECT_EQ(con.unread(), "next\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, Enter,
+    testing::Values(
+        Entry{"DoubleDefault", "lf", 2.0, "", "\n", "2", 2.0},
+        Entry{"DoubleLeadingBlank", "lf", 0.25, "", " 0.3\n", "0.25", 0.3},
+        Entry{"DoubleUnits", "lf", 0.25, "mm", "\n", "0.25 mm", 0.25},
+        Entry{"Unconvertible", "lf", 0.25, "", "abc\n", "0.25", 0.25},
+        Entry{"ConvertiblePrefix", "lf", 0.25, "", "2.5mm\n", "0.25", 2.5},
+        Entry{"ExponentConversionReads", "le", 1.0, "", "2.5\n", "1e+00", 2.5},
+        Entry{"IntTruncatedDefault", "d", 1500.7, "rpm", "\n", "1500 rpm", 1500},
+        Entry{"IntStopsAtComma", "d", 1500.7, "rpm", "1,500\n", "1500 rpm", 1},
+        Entry{"IntPrefix", "d", 0, "", "12abc\n", "0", 12},
+        Entry{"NegativeToZero", "d", -7.9, "", "\n", "-7", -7},
+        Entry{"Short", "hd", -300, "", "\n", "-300", -300},
+        Entry{"UnsignedShort", "hu", 40000, "", "65535\n", "40000", 65535},
+        Entry{"Unsigned", "u", 3e9, "", "\n", "3000000000", 3e9},
+        Entry{"Long", "ld", -5e12, "", "\n", "-5000000000000", -5e12},
+        Entry{"UnsignedLong", "lu", 1e19, "", "\n", "10000000000000000000", 1e19},
+        Entry{"FloatNearest", "f", 0.1, "", "\n", "0.1", 0.1f},
+        Entry{"FloatReply", "f", 0.1, "", "0.2\n", "0.1", 0.2f},
+        Entry{"CharDefault", "c", 89.0, "", "\n", "Y", 'Y'},
+        Entry{"CharBlankReply", "c", 89.0, "", " x\n", "Y", ' '},
+        // out-of-range defaults keep their low-order bits
+        Entry{"ShortWraps", "hd", 70000, "", "\n", "4464", 4464},
+        Entry{"UnsignedShortWraps", "hu", -1, "", "\n", "65535", 65535},
+        Entry{"UnsignedWraps", "u", -1, "", "\n", "4294967295", 4294967295.0},
+        Entry{"CharWraps", "c", 321, "", "\n", "A", 'A'},
+        Entry{"HugeIsZero", "ld", 1e300, "", "\n", "0", 0},
+        Entry{"InfinityIsZero", "d", std::numeric_limits<double>::infinity(), "", "\n", "0", 0},
+        Entry{"NanIsZero", "hu", std::nan(""), "", "\n", "0", 0},
+        Entry{"FloatOverflows", "f", 1e300, "", "\n", "inf", std::numeric_limits<double>::infinity()},
+        // every reply line is read whole, however long
+        Entry{"LongReplyConvertsWhole", "lf", 0, "",
+              "0.00000000000000000000000000000000000000000000000000125\n", "0", 1.25e-51},
+        Entry{"LongTrailingTextIsConsumed", "d", 0, "", "5 ........................................"
+              "..........................................................\n", "0", 5}),
+    [](const testing::TestParamInfo<Entry>& info) { return info.param.name; });
+
+TEST(Enter, EndOfInputStoresTheDefault)
+{
+    Console con;
+    double d = 9;
+    valio::vin(con.in, con.out, "d", &d, "lf", 0.25, "");
+    EXPECT_EQ(d, 0.25);
+}
+
+TEST(Enter, LastLineWithoutNewlineIsAReply)
+{
+    Console con("7");
+    int i = 0;
+    valio::vin(con.in, con.out, "i", &i, "d", 3, "");
+    EXPECT_EQ(i, 7);
+}
+
+TEST(Enter, UnusableSpecReadsAndStoresNothing)
+{
+    Console con("5\n");
+    double d = 9;
+    valio::vin(con.in, con.out, "Label", &d, "x", 0.25, "");
+    EXPECT_EQ(con.written(), "Label [cf ERROR\nVIN ERROR\n");
+    EXPECT_EQ(d, 9);
+    EXPECT_EQ(con.unread(), "5\n");
+}
+
+TEST(Enter, MisfitSpecStillAsksAfterRefusingToShowTheDefault)
+{
+    Console con("xyz\n");
+    char c = '?';
+    valio::vin(con.in, con.out, "Time", &c, "%.3lf sec", 65, "");
+    EXPECT_EQ(con.written(), "Time [vpr ERROR\n] ? ");
+    EXPECT_EQ(c, 'x');
+}
+
+// A text target with guard bytes on both sides, to show any overrun.
+struct TextTarget {
+    char before[8] = "guard";
+    char text[valio::text_size] = "abc";
+    char after[8] = "guard";
+};
+
+TEST(EnterText, EmptyReplyKeepsTheText)
+{
+    Console con("\nnext\n");
+    TextTarget t;
+    valio::vin(con.in, con.out, "Name", t.text, "s", 0, "units are not shown");
+    EXPECT_STREQ(t.text, "abc");
+    EXPECT_EQ(con.written(), "Name [abc] ? ");
+    EXPECT_EQ(con.unread(), "next\n");
+}
+
+TEST(EnterText, ReplyReplacesTheText)
+{
+    Console con("xyz\n");
+    TextTarget t;
+    valio::vin(con.in, con.out, "Name", t.text, "s", 0, "");
+    EXPECT_STREQ(t.text, "xyz");
+}
+
+TEST(EnterText, LongReplyIsCutToTheTextSizeAndConsumedWhole)
+{
+    Console con(std::string(100, 'a') + "\nnext\n");
+    TextTarget t;
+    valio::vin(con.in, con.out, "Name", t.text, "s", 0, "");
+    EXPECT_EQ(std::string(t.text), std::string(valio::text_size - 1, 'a'));
+    EXPECT_STREQ(t.before, "guard");
+    EXPECT_STREQ(t.after, "guard");
+    EXPECT_EQ(con.unread(), "next\n");
+}
+
+}  // namespace

@@ -1,0 +1,313 @@
+// Console value display and entry.
+//
+// A spec reaches the print conversions as a format, so before a value is
+// printed the format is checked to hold exactly one directive that takes
+// the argument its class delivers; anything else would be undefined.
+// Texts are std::strings: a rendering, a format or a reply of any length is
+// kept whole, since a cut number is a wrong number.
+#include "valio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace valio {
+namespace {
+
+constexpr double tolerance = 1e-9;
+
+bool has(const char* s, const char* set) { return std::strpbrk(s, set) != nullptr; }
+
+// strchr() also finds the terminator; this does not.
+bool in(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
+
+// The conversion character of a spec of class 8 or 9.
+const char* conv_char(const char* spec) { return std::strpbrk(spec, "eEfFgG"); }
+
+// snprintf into a string of whatever length the result needs: a first pass
+// into a small buffer, a second into the string when that is too short.
+template <class... A>
+bool print(std::string& s, const char* fmt, A... a)
+{
+    char buf[64];
+    int n = std::snprintf(buf, sizeof buf, fmt, a...);
+    if (n < 0)
+        return false;
+    auto len = static_cast<std::size_t>(n);
+    if (len < sizeof buf) {
+        s.assign(buf, len);
+        return true;
+    }
+    s.resize(len);
+    std::snprintf(s.data(), len + 1, fmt, a...);
+    return true;
+}
+
+std::int8_t classify(std::FILE* out, const char* spec)
+{
+    if (has(spec, "c"))
+        return c_char;
+    if (has(spec, "s"))
+        return c_text;
+    int t = -1;
+    if (has(spec, "di"))
+        t = c_int;
+    if (has(spec, "u"))
+        t = c_uint;
+    if (has(spec, "eEfFgG"))
+        t = c_float;
+    if (has(spec, "h"))
+        t -= 2;
+    if (has(spec, "lL"))
+        t += t == c_float ? 1 : 2;
+    if (t < 0)
+        std::fputs("cf ERROR\n", out);
+    return static_cast<std::int8_t>(t);
+}
+
+int decimals(std::FILE* out, const void* value, const char* spec)
+{
+    std::int8_t t = classify(out, spec);
+    if (t != c_float && t != c_double)
+        return 0;
+    bool single = t == c_float;
+    double x = single ? *static_cast<const float*>(value) : *static_cast<const double*>(value);
+    char cc = *conv_char(spec);
+    std::string text;
+    for (int i = 0; i < 10; i++) {
+        char fmt[8];  // at most "%.9lf"
+        std::snprintf(fmt, sizeof fmt, "%%.%d%s%c", i, single ? "" : "l", cc);
+        print(text, fmt, x);
+        double back = std::strtod(text.c_str(), nullptr);
+        // A float reads back as the float nearest to the text.
+        if (single)
+            back = static_cast<float>(back);
+        if (std::fabs(x - back) < tolerance)
+            return i;
+    }
+    return 10;
+}
+
+// The print argument that a class delivers, and that a directive takes.
+enum class Arg { bad, int_, long_, double_, text };
+
+Arg delivered(std::int8_t t)
+{
+    switch (t) {
+    case c_text: return Arg::text;
+    case c_long:
+    case c_ulong: return Arg::long_;
+    case c_float:
+    case c_double: return Arg::double_;
+    default: return Arg::int_;  // char, shorts and ints, promoted
+    }
+}
+
+// The argument taken by a directive with length modifier mod ('\0', 'h'
+// for h and hh, 'l', 'L') and conversion conv.  Signed and unsigned
+// conversions of one width take either type.
+Arg taken(char mod, char conv)
+{
+    if (in(conv, "diouxX"))
+        return mod == 'l' ? Arg::long_ : mod == 'L' ? Arg::bad : Arg::int_;
+    if (conv == 'c')
+        return mod == '\0' ? Arg::int_ : Arg::bad;
+    if (conv == 's')
+        return mod == '\0' ? Arg::text : Arg::bad;
+    if (in(conv, "fFeEgGaA"))
+        return mod == '\0' || mod == 'l' ? Arg::double_ : Arg::bad;
+    return Arg::bad;  // %n, %p, unknown and incomplete directives
+}
+
+// The argument that fmt takes: bad unless fmt holds exactly one directive
+// ("%%" is literal text) with neither '*' nor positional arguments.
+Arg format_arg(const char* fmt)
+{
+    Arg arg = Arg::bad;
+    int directives = 0;
+    for (const char* p = std::strchr(fmt, '%'); p != nullptr; p = std::strchr(p, '%')) {
+        p++;
+        if (*p == '%') {
+            p++;
+            continue;
+        }
+        if (++directives > 1)
+            return Arg::bad;
+        p += std::strspn(p, "-+ #0'");
+        p += std::strspn(p, "0123456789");
+        if (*p == '.') {
+            p++;
+            p += std::strspn(p, "0123456789");
+        }
+        char mod = '\0';
+        if (in(*p, "hlL")) {
+            mod = *p++;
+            if (mod == 'h' && *p == 'h')
+                p++;
+        }
+        arg = taken(mod, *p);
+        if (*p != '\0')
+            p++;
+    }
+    return arg;
+}
+
+// vpr's format: a '%' spec as it stands; a bare one behind a '%', the
+// floating-point classes with the fewest decimals that show the value.
+std::string format_for(std::FILE* out, const void* value, const char* spec, std::int8_t t)
+{
+    if (std::strchr(spec, '%') != nullptr)
+        return spec;
+    if (t != c_float && t != c_double)
+        return std::string("%") + spec;
+    // The width and precision of a bare spec are dropped; the conversion
+    // character and any text after it are kept.
+    std::string fmt;
+    print(fmt, "%%.%d%s%s", decimals(out, value, spec), t == c_double ? "l" : "", conv_char(spec));
+    return fmt;
+}
+
+// Prints the value, read as its class says, into text.  False when the
+// format cannot take that value, or the print conversion fails.
+bool render(std::string& text, const std::string& format, const void* v, std::int8_t t)
+{
+    if (format_arg(format.c_str()) != delivered(t))
+        return false;
+    const char* f = format.c_str();
+    switch (t) {
+    case c_char: return print(text, f, int{*static_cast<const char*>(v)});
+    case c_text: return print(text, f, static_cast<const char*>(v));
+    case c_short: return print(text, f, int{*static_cast<const short*>(v)});
+    case c_ushort: return print(text, f, int{*static_cast<const unsigned short*>(v)});
+    case c_int: return print(text, f, *static_cast<const int*>(v));
+    case c_uint: return print(text, f, *static_cast<const unsigned*>(v));
+    case c_long: return print(text, f, *static_cast<const long*>(v));
+    case c_ulong: return print(text, f, *static_cast<const unsigned long*>(v));
+    case c_float: return print(text, f, double{*static_cast<const float*>(v)});
+    default: return print(text, f, *static_cast<const double*>(v));
+    }
+}
+
+int display(std::FILE* out, const char* label, const void* value, const char* spec)
+{
+    std::int8_t t = classify(out, spec);
+    std::string text;
+    if (t < 0 || !render(text, format_for(out, value, spec, t), value, t))
+        return std::fprintf(out, "vpr ERROR\n");
+    if (*label != '\0')
+        std::fprintf(out, "%s = ", label);
+    bool newline = std::strchr(spec, '\n') != nullptr && text.find('\n') == std::string::npos;
+    return std::fprintf(out, newline ? "%s\n" : "%s", text.c_str());
+}
+
+// One whole line without its newline; empty at the end of input.
+std::string read_line(std::FILE* in)
+{
+    std::string line;
+    int c;
+    while ((c = std::getc(in)) != EOF && c != '\n')
+        line.push_back(static_cast<char>(c));
+    return line;
+}
+
+// Reply scans, one per class; each says whether it converted one item.
+// The six floating-point conversion letters all scan alike, so a float
+// is read with "%f" whichever letter its spec has.
+bool scan(const char* s, char& v) { return std::sscanf(s, "%c", &v) == 1; }
+bool scan(const char* s, short& v) { return std::sscanf(s, "%hd", &v) == 1; }
+bool scan(const char* s, unsigned short& v) { return std::sscanf(s, "%hu", &v) == 1; }
+bool scan(const char* s, int& v) { return std::sscanf(s, "%d", &v) == 1; }
+bool scan(const char* s, unsigned& v) { return std::sscanf(s, "%u", &v) == 1; }
+bool scan(const char* s, long& v) { return std::sscanf(s, "%ld", &v) == 1; }
+bool scan(const char* s, unsigned long& v) { return std::sscanf(s, "%lu", &v) == 1; }
+bool scan(const char* s, float& v) { return std::sscanf(s, "%f", &v) == 1; }
+bool scan(const char* s, double& v) { return std::sscanf(s, "%lf", &v) == 1; }
+
+// The default truncated toward zero, keeping its low-order bits at the
+// width of T as a two's-complement cast would.  Doubles beyond 2^64 are
+// even multiples of 2^64 or not finite: their low-order bits are zero.
+template <class T>
+T truncated(double x)
+{
+    if (!std::isfinite(x))
+        return 0;
+    auto bits = static_cast<std::uint64_t>(std::fmod(std::trunc(std::fabs(x)), 0x1p64));
+    if (x < 0)
+        bits = 0 - bits;
+    return static_cast<T>(bits);
+}
+
+// Overflow to infinity is IEEE 754's rule for a double beyond the float range.
+static_assert(std::numeric_limits<float>::is_iec559);
+
+template <class T>
+void ask(std::FILE* in, std::FILE* out, void* target, const char* spec, T dflt,
+         const std::string& tail)
+{
+    display(out, "", &dflt, spec);
+    std::fputs(tail.c_str(), out);
+    std::fflush(out);
+    T v;
+    if (!scan(read_line(in).c_str(), v))
+        v = dflt;
+    *static_cast<T*>(target) = v;
+}
+
+void ask_text(std::FILE* in, std::FILE* out, char* target)
+{
+    std::fprintf(out, "%s] ? ", target);
+    std::fflush(out);
+    std::string line = read_line(in);
+    std::size_t n = std::strlen(line.c_str());
+    if (n == 0)
+        return;
+    n = std::min(n, text_size - 1);
+    std::memcpy(target, line.data(), n);
+    target[n] = '\0';
+}
+
+}  // namespace
+
+std::int8_t cf(std::FILE* out, const char* spec) { return classify(out, spec); }
+std::int8_t cf(const char* spec) { return classify(stdout, spec); }
+
+int ndec(const void* value, const char* spec) { return decimals(stdout, value, spec); }
+
+int vpr(std::FILE* out, const char* label, const void* value, const char* spec)
+{
+    return display(out, label, value, spec);
+}
+
+int vpr(const char* label, const void* value, const char* spec)
+{
+    return display(stdout, label, value, spec);
+}
+
+void vin(std::FILE* in, std::FILE* out, const char* label, void* target, const char* spec,
+         double dflt, const char* units)
+{
+    std::fprintf(out, "%s [", label);
+    std::string tail = *units != '\0' ? std::string(" ") + units + "] ? " : "] ? ";
+    switch (classify(out, spec)) {
+    case c_char: ask(in, out, target, spec, truncated<char>(dflt), tail); break;
+    case c_text: ask_text(in, out, static_cast<char*>(target)); break;
+    case c_short: ask(in, out, target, spec, truncated<short>(dflt), tail); break;
+    case c_ushort: ask(in, out, target, spec, truncated<unsigned short>(dflt), tail); break;
+    case c_int: ask(in, out, target, spec, truncated<int>(dflt), tail); break;
+    case c_uint: ask(in, out, target, spec, truncated<unsigned>(dflt), tail); break;
+    case c_long: ask(in, out, target, spec, truncated<long>(dflt), tail); break;
+    case c_ulong: ask(in, out, target, spec, truncated<unsigned long>(dflt), tail); break;
+    case c_float: ask(in, out, target, spec, static_cast<float>(dflt), tail); break;
+    case c_double: ask(in, out, target, spec, dflt, tail); break;
+    default: std::fputs("VIN ERROR\n", out); break;
+    }
+}
+
+void vin(const char* label, void* target, const char* spec, double dflt, const char* units)
+{
+    vin(stdin, stdout, label, target, spec, dflt, units);
+}
+
+}  // namespace valio
