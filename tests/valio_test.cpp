@@ -149,7 +149,7 @@ TEST(Display, FloatingPointWithFewestDecimals)
     EXPECT_EQ(shown("", 0.25, "lf\n"), "0.25\n");
     EXPECT_EQ(shown("", 0.25, "8.3lf\n"), "0.25\n");  // a bare width and precision are dropped
     EXPECT_EQ(shown("", 0.1f, "f"), "0.1");
-    EXPECT_EQ(shown("Angle", 12.5, "lf deg"), "Angle = 12.5 deg");
+    EXPECT_EQ(shown("Angle", 12.5, "lf mm"), "Angle = 12.5 mm");
 }
 
 TEST(Display, CompleteSpecIsUsedAsItStands)
@@ -167,9 +167,9 @@ TEST(Display, EveryClass)
     EXPECT_EQ(shown("", short{-300}, "hd"), "-300");
     EXPECT_EQ(shown("", static_cast<unsigned short>(65535), "hu"), "65535");
     EXPECT_EQ(shown("", -12, "d"), "-12");
-    EXPECT_EQ(shown("", 4294967295u, "u"), "4294967295");
-    EXPECT_EQ(shown("", -9000000000L, "ld"), "-9000000000");
-    EXPECT_EQ(shown("", 18446744073709551615ul, "lu"), "18446744073709551615");
+    EXPECT_EQ(shown("", 4294967295u, "u"), "4,294,967,295");
+    EXPECT_EQ(shown("", -9000000000L, "ld"), "-9,000,000,000");
+    EXPECT_EQ(shown("", 18446744073709551615ul, "lu"), "18,446,744,073,709,551,615");
     EXPECT_EQ(shown("", 1e-12, "lf"), "0");
 }
 
@@ -181,7 +181,7 @@ TEST(Display, NewlineOfTheSpecEndsTheText)
 
 TEST(Display, LongRenderingsStayWhole)
 {
-    EXPECT_EQ(shown("", 1e30, "lf"), "1000000000000000019884624838656");
+    EXPECT_EQ(shown("", 1e30, "lf"), "1,000,000,000,000,000,019,884,624,838,656");
     std::string tail(100, 'z');
     EXPECT_EQ(shown("", 1.5, ("lf " + tail).c_str()), "1.5 " + tail);
     EXPECT_EQ(shown("", 3, ("%d " + tail).c_str()), "3 " + tail);
@@ -236,9 +236,135 @@ TEST(Display, FittingVariantsAreAllowed)
     EXPECT_EQ(shown("", 255, "%x d"), "ff d");
     EXPECT_EQ(shown("", short{-1}, "%hhd"), "-1");
     EXPECT_EQ(shown("", 'A', "%d c"), "65 c");
-    EXPECT_EQ(shown("", 2.5, "%+08.2lf"), "+0002.50");
+    EXPECT_EQ(shown("", 2.5, "%+8.2lf"), "   +2.50");
     EXPECT_EQ(shown("", 2.5, "%a lf"), "0x1.4p+1 lf");
 }
+
+// engineering notation and digit grouping, as vpr shows them
+
+template <class T>
+struct Staged {
+    T value;
+    const char* spec;
+    const char* text;
+
+    friend void PrintTo(const Staged& c, std::ostream* os) { *os << c.value << " '" << c.spec << "'"; }
+};
+
+using DoubleCase = Staged<double>;
+class DoubleStages : public testing::TestWithParam<DoubleCase> {};
+
+TEST_P(DoubleStages, Show)
+{
+    EXPECT_EQ(shown("", GetParam().value, GetParam().spec), GetParam().text);
+}
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Engineering, DoubleStages,
+    testing::Values(DoubleCase{12345.0, "le", "12.345 E3"}, DoubleCase{-0.00047, "le", "-470 E-6"},
+                    DoubleCase{5e-7, "le", "500 E-9"}, DoubleCase{100.0, "le", "100 E0"},
+                    DoubleCase{-12000.0, "le", "-12 E3"}, DoubleCase{1.0, "le", "1 E0"},
+                    DoubleCase{0.01, "le", "10 E-3"}, DoubleCase{1e30, "LE", "1 E30"},
+                    DoubleCase{1.7976931348623157e308, "le", "179.769313486 E306"},
+                    // an 'e' in the literal text counts as well
+                    DoubleCase{12.5, "%.2lf deg", "12.5 E0 deg"},
+                    DoubleCase{-12.5, "lf deg", "-12.5 E0 deg"},
+                    // only exponent renderings of a 'g' conversion are written again
+                    DoubleCase{1e20, "lg", "100 E18"}, DoubleCase{12345.678, "lg", "12,345.678"},
+                    // the width and precision of a '%' spec do not carry over
+                    DoubleCase{12345.678, "%.3le", "12.345678 E3"},
+                    DoubleCase{0.000123, "%12.2le", "123 E-6"},
+                    // the spec's tail follows, a newline included
+                    DoubleCase{12345.0, "le\n", "12.345 E3\n"},
+                    DoubleCase{12345.0, "\n%le", "12.345 E3\n"},
+                    DoubleCase{0.5, "%le%%", "500 E-3%"},
+                    // the tail after the first '%' is shown, never used as a format
+                    DoubleCase{1.23456, "100%% off %le", "1.23456 E0f %le"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    ValuesWithoutExponent, DoubleStages,
+    testing::Values(DoubleCase{0.0, "le", "0 E0"}, DoubleCase{-0.0, "le", "0 E0"},
+                    DoubleCase{0.0, "%.1lf deg", "0 E0 deg"}, DoubleCase{inf, "le", "inf"},
+                    DoubleCase{-inf, "le", "-inf"}, DoubleCase{inf, "lf deg", "inf deg"},
+                    DoubleCase{std::nan(""), "le", "nan"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Mended, DoubleStages,
+    testing::Values(
+        // a mantissa that the fewest decimals round up to 1000
+        DoubleCase{999999.9999999, "le", "1 E6"}, DoubleCase{-999999.9999999, "le", "-1 E6"},
+        DoubleCase{999.9999999999, "lg", "1 E3"},
+        // below 1e-308, where 10^-e alone is beyond the double range
+        DoubleCase{1e-310, "le", "100 E-312"}, DoubleCase{5e-324, "le", "4.940656458 E-324"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Grouping, DoubleStages,
+    testing::Values(DoubleCase{-1234.5, "lf", "-1,234.5"}, DoubleCase{-123.5, "lf", "-123.5"},
+                    DoubleCase{1234567.125, "lf\n", "1,234,567.125\n"},
+                    DoubleCase{1000.0, "lf", "1,000"}, DoubleCase{999.0, "lf", "999"},
+                    DoubleCase{0.0001234, "lf", "0.0001234"},
+                    DoubleCase{-1234.0, "%12.2lf", "    -1,234.00"},
+                    DoubleCase{1e30, "lf", "1,000,000,000,000,000,019,884,624,838,656"}));
+
+using FloatCase = Staged<float>;
+class FloatStages : public testing::TestWithParam<FloatCase> {};
+
+TEST_P(FloatStages, Show)
+{
+    EXPECT_EQ(shown("", GetParam().value, GetParam().spec), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InFloatPrecision, FloatStages,
+    testing::Values(FloatCase{1500.0f, "e", "1.5 E3"}, FloatCase{1500.0f, "f", "1,500"},
+                    // 0.1f is 0.100000001490116...: scaled in double it would show decimals
+                    FloatCase{0.1f, "e", "100 E-3"}, FloatCase{-12000.0f, "E", "-12 E3"},
+                    FloatCase{0.0f, "e", "0 E0"},
+                    FloatCase{std::numeric_limits<float>::infinity(), "e", "inf"},
+                    FloatCase{1e-45f, "e", "1.4012985 E-45"}));
+
+struct Grouped {
+    const char* label;
+    long value;
+    const char* spec;
+    const char* text;
+
+    friend void PrintTo(const Grouped& c, std::ostream* os) { *os << c.value << " '" << c.spec << "'"; }
+};
+
+class IntegerGrouping : public testing::TestWithParam<Grouped> {};
+
+// Shows the value in the class its spec names.
+TEST_P(IntegerGrouping, Show)
+{
+    const Grouped& c = GetParam();
+    std::string text;
+    switch (valio::cf(c.spec)) {
+    case valio::c_char: text = shown(c.label, static_cast<char>(c.value), c.spec); break;
+    case valio::c_short: text = shown(c.label, static_cast<short>(c.value), c.spec); break;
+    case valio::c_ushort: text = shown(c.label, static_cast<unsigned short>(c.value), c.spec); break;
+    case valio::c_int: text = shown(c.label, static_cast<int>(c.value), c.spec); break;
+    case valio::c_uint: text = shown(c.label, static_cast<unsigned>(c.value), c.spec); break;
+    default: text = shown(c.label, c.value, c.spec); break;
+    }
+    EXPECT_EQ(text, c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Classes, IntegerGrouping,
+    testing::Values(Grouped{"", 123456789, "ld", "123,456,789"}, Grouped{"", -12, "ld", "-12"},
+                    Grouped{"Speed", 1234567, "ld", "Speed = 1,234,567"},
+                    Grouped{"Speed", 1234, "d", "Speed = 1,234"},
+                    Grouped{"", -1000, "d", "-1,000"}, Grouped{"", 100, "d", "100"},
+                    Grouped{"", 1234, "%8d", "    1,234"}, Grouped{"", 4000000000, "u", "4,000,000,000"},
+                    Grouped{"", 1234, "d rpm", "1,234 rpm"},
+                    // classes 0 to 3 are never grouped
+                    Grouped{"", 12345, "hd", "12345"}, Grouped{"", 65535, "hu", "65535"},
+                    Grouped{"", 'Y', "c", "Y"}, Grouped{"", 49, "%d c", "49 c"},
+                    // digits and points in literal text count as the number's
+                    Grouped{"", 1234, "%d pt.", "1,234, pt."}));
 
 // vin
 
@@ -250,6 +376,8 @@ struct Entry {
     const char* reply;
     const char* prompt;
     double stored;
+
+    friend void PrintTo(const Entry& e, std::ostream* os) { *os << e.name; }
 };
 
 // Stores through a target of the class's own type and returns it as a double.
@@ -291,16 +419,17 @@ INSTANTIATE_TEST_SUITE_P(
         Entry{"DoubleUnits", "lf", 0.25, "mm", "\n", "0.25 mm", 0.25},
         Entry{"Unconvertible", "lf", 0.25, "", "abc\n", "0.25", 0.25},
         Entry{"ConvertiblePrefix", "lf", 0.25, "", "2.5mm\n", "0.25", 2.5},
-        Entry{"ExponentConversionReads", "le", 1.0, "", "2.5\n", "1e+00", 2.5},
-        Entry{"IntTruncatedDefault", "d", 1500.7, "rpm", "\n", "1500 rpm", 1500},
-        Entry{"IntStopsAtComma", "d", 1500.7, "rpm", "1,500\n", "1500 rpm", 1},
+        Entry{"ExponentConversionReads", "le", 1.0, "", "2.5\n", "1 E0", 2.5},
+        Entry{"EngineeringDefault", "le", 12345.0, "Hz", "\n", "12.345 E3 Hz", 12345.0},
+        Entry{"IntTruncatedDefault", "d", 1500.7, "rpm", "\n", "1,500 rpm", 1500},
+        Entry{"IntStopsAtComma", "d", 1500.7, "rpm", "1,500\n", "1,500 rpm", 1},
         Entry{"IntPrefix", "d", 0, "", "12abc\n", "0", 12},
         Entry{"NegativeToZero", "d", -7.9, "", "\n", "-7", -7},
         Entry{"Short", "hd", -300, "", "\n", "-300", -300},
         Entry{"UnsignedShort", "hu", 40000, "", "65535\n", "40000", 65535},
-        Entry{"Unsigned", "u", 3e9, "", "\n", "3000000000", 3e9},
-        Entry{"Long", "ld", -5e12, "", "\n", "-5000000000000", -5e12},
-        Entry{"UnsignedLong", "lu", 1e19, "", "\n", "10000000000000000000", 1e19},
+        Entry{"Unsigned", "u", 3e9, "", "\n", "3,000,000,000", 3e9},
+        Entry{"Long", "ld", -5e12, "", "\n", "-5,000,000,000,000", -5e12},
+        Entry{"UnsignedLong", "lu", 1e19, "", "\n", "10,000,000,000,000,000,000", 1e19},
         Entry{"FloatNearest", "f", 0.1, "", "\n", "0.1", 0.1f},
         Entry{"FloatReply", "f", 0.1, "", "0.2\n", "0.1", 0.2f},
         Entry{"CharDefault", "c", 89.0, "", "\n", "Y", 'Y'},
@@ -308,7 +437,7 @@ INSTANTIATE_TEST_SUITE_P(
         // out-of-range defaults keep their low-order bits
         Entry{"ShortWraps", "hd", 70000, "", "\n", "4464", 4464},
         Entry{"UnsignedShortWraps", "hu", -1, "", "\n", "65535", 65535},
-        Entry{"UnsignedWraps", "u", -1, "", "\n", "4294967295", 4294967295.0},
+        Entry{"UnsignedWraps", "u", -1, "", "\n", "4,294,967,295", 4294967295.0},
         Entry{"CharWraps", "c", 321, "", "\n", "A", 'A'},
         Entry{"HugeIsZero", "ld", 1e300, "", "\n", "0", 0},
         Entry{"InfinityIsZero", "d", std::numeric_limits<double>::infinity(), "", "\n", "0", 0},

@@ -190,12 +190,99 @@ bool render(std::string& text, const std::string& format, const void* v, std::in
     }
 }
 
+// a * 10^-e, in two steps where the single power is not finite: only the
+// tiniest doubles, below 1e-308, need a power beyond the double range.
+double scaled(double a, int e)
+{
+    double p = std::pow(10.0, -e);
+    if (std::isfinite(p))
+        return a * p;
+    return a * std::pow(10.0, -e / 2) * std::pow(10.0, -e - -e / 2);
+}
+
+// The spec's text after its conversion character: in a '%' spec the first
+// of "eEfFgG" after the first '%'; "" when there is none.
+const char* tail_of(const char* spec)
+{
+    const char* pct = std::strchr(spec, '%');
+    const char* cc = std::strpbrk(pct != nullptr ? pct : spec, "eEfFgG");
+    return cc != nullptr ? cc + 1 : "";
+}
+
+// Format text shown as printf shows it: "%%" is one '%'.  It is appended,
+// never printed as a format, so no directive in it can take an argument.
+std::string literal(const char* s)
+{
+    std::string text;
+    for (; *s != '\0'; s++) {
+        text.push_back(*s);
+        if (s[0] == '%' && s[1] == '%')
+            s++;
+    }
+    return text;
+}
+
+// Engineering notation: text becomes a mantissa of at least 1 and below
+// 1000 with the fewest decimals, a blank, 'E', an exponent that is a
+// multiple of three and the spec's tail.  F is the precision of the
+// value's class, into which the mantissa is stored after every step.
+// Infinity and NaN have no exponent and keep their plain rendering.
+template <class F>
+bool engineer(std::FILE* out, std::string& text, F x, const char* spec)
+{
+    if (!std::isfinite(x))
+        return false;
+    int e = 0;
+    F y = 0;
+    if (x != 0) {
+        e = static_cast<int>(std::floor(std::log10(std::fabs(double{x}))));
+        y = static_cast<F>(scaled(std::fabs(double{x}), e));
+        while (e % 3 != 0 || y < 1) {
+            y = static_cast<F>(y * 10);
+            e--;
+        }
+    }
+    int s = (x > 0) - (x < 0);
+    y = static_cast<F>(s * y);
+    int n = decimals(out, &y, sizeof(F) == sizeof(float) ? "f" : "lf");
+    print(text, "%.*f E%-d", n, double{y}, e);
+    // The fewest decimals can round 999.99... up to 1000, which is the
+    // next multiple of three.
+    if (std::fabs(std::strtod(text.c_str(), nullptr)) >= 1000)
+        print(text, "%d E%-d", s, e + 3);
+    text += literal(tail_of(spec));
+    return true;
+}
+
+// Commas between groups of three digits left of the anchor: the last '.',
+// else just after the last digit.
+void group(std::string& text)
+{
+    std::size_t anchor = text.rfind('.');
+    if (anchor == std::string::npos) {
+        anchor = text.find_last_of("0123456789");
+        if (anchor == std::string::npos)
+            return;
+        anchor++;
+    }
+    for (auto p = static_cast<std::ptrdiff_t>(anchor) - 3; p > 0; p -= 3)
+        if (in(text[static_cast<std::size_t>(p) - 1], "0123456789"))
+            text.insert(static_cast<std::size_t>(p), 1, ',');
+}
+
 int display(std::FILE* out, const char* label, const void* value, const char* spec)
 {
     std::int8_t t = classify(out, spec);
     std::string text;
     if (t < 0 || !render(text, format_for(out, value, spec, t), value, t))
         return std::fprintf(out, "vpr ERROR\n");
+    bool eng = false;
+    if (t == c_float && has(text.c_str(), "eE"))
+        eng = engineer(out, text, *static_cast<const float*>(value), spec);
+    else if (t == c_double && has(text.c_str(), "eE"))
+        eng = engineer(out, text, *static_cast<const double*>(value), spec);
+    if (t > c_ushort && !eng)
+        group(text);
     if (*label != '\0')
         std::fprintf(out, "%s = ", label);
     bool newline = std::strchr(spec, '\n') != nullptr && text.find('\n') == std::string::npos;
