@@ -18,7 +18,7 @@ namespace {
 
 constexpr double tolerance = 1e-9;
 
-bool has(const char* s, const char* set) { return std::strpbrk(s, set) != nullptr; }
+using detail::has;
 
 // strchr() also finds the terminator; this does not.
 bool in(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
@@ -45,31 +45,18 @@ bool print(std::string& s, const char* fmt, A... a)
     return true;
 }
 
-std::int8_t classify(std::FILE* out, const char* spec)
+// The class of a spec, reporting an unusable one with "cf ERROR".
+std::int8_t spec_class(std::FILE* out, const char* spec)
 {
-    if (has(spec, "c"))
-        return c_char;
-    if (has(spec, "s"))
-        return c_text;
-    int t = -1;
-    if (has(spec, "di"))
-        t = c_int;
-    if (has(spec, "u"))
-        t = c_uint;
-    if (has(spec, "eEfFgG"))
-        t = c_float;
-    if (has(spec, "h"))
-        t -= 2;
-    if (has(spec, "lL"))
-        t += t == c_float ? 1 : 2;
+    std::int8_t t = detail::classify(spec);
     if (t < 0)
         std::fputs("cf ERROR\n", out);
-    return static_cast<std::int8_t>(t);
+    return t;
 }
 
 int decimals(std::FILE* out, const void* value, const char* spec)
 {
-    std::int8_t t = classify(out, spec);
+    std::int8_t t = spec_class(out, spec);
     if (t != c_float && t != c_double)
         return 0;
     bool single = t == c_float;
@@ -270,11 +257,15 @@ void group(std::string& text)
             text.insert(static_cast<std::size_t>(p), 1, ',');
 }
 
-int display(std::FILE* out, const char* label, const void* value, const char* spec)
+// Whether a spec of class t fits a variable of class want.
+bool agrees(std::int8_t t, std::int8_t want) { return t >= 0 && (want == detail::untyped || t == want); }
+
+int display(std::FILE* out, const char* label, const void* value, std::int8_t want,
+            const char* spec)
 {
-    std::int8_t t = classify(out, spec);
+    std::int8_t t = spec_class(out, spec);
     std::string text;
-    if (t < 0 || !render(text, format_for(out, value, spec, t), value, t))
+    if (!agrees(t, want) || !render(text, format_for(out, value, spec, t), value, t))
         return std::fprintf(out, "vpr ERROR\n");
     bool eng = false;
     if (t == c_float && has(text.c_str(), "eE"))
@@ -333,7 +324,7 @@ template <class T>
 void ask(std::FILE* in, std::FILE* out, void* target, const char* spec, T dflt,
          const std::string& tail)
 {
-    display(out, "", &dflt, spec);
+    display(out, "", &dflt, detail::untyped, spec);
     std::fputs(tail.c_str(), out);
     std::fflush(out);
     T v;
@@ -342,42 +333,48 @@ void ask(std::FILE* in, std::FILE* out, void* target, const char* spec, T dflt,
     *static_cast<T*>(target) = v;
 }
 
-void ask_text(std::FILE* in, std::FILE* out, char* target)
+// A text reply replaces the text unless it is empty.  A C text takes at
+// most text_size - 1 characters, a std::string the whole line.
+void store_text(char* target, const std::string& line)
 {
-    std::fprintf(out, "%s] ? ", target);
-    std::fflush(out);
-    std::string line = read_line(in);
-    std::size_t n = std::strlen(line.c_str());
+    std::size_t n = std::min(std::strlen(line.c_str()), text_size - 1);
     if (n == 0)
         return;
-    n = std::min(n, text_size - 1);
     std::memcpy(target, line.data(), n);
     target[n] = '\0';
 }
 
+void store_text(std::string& target, const std::string& line)
+{
+    if (!line.empty())
+        target = line;
+}
+
+const char* c_str(const char* s) { return s; }
+const char* c_str(const std::string& s) { return s.c_str(); }
+
+// The current text is the default; the units are not shown.
+template <class Text>
+void ask_text(std::FILE* in, std::FILE* out, Text&& target)
+{
+    std::fprintf(out, "%s] ? ", c_str(target));
+    std::fflush(out);
+    store_text(target, read_line(in));
+}
+
 }  // namespace
 
-std::int8_t cf(std::FILE* out, const char* spec) { return classify(out, spec); }
-std::int8_t cf(const char* spec) { return classify(stdout, spec); }
-
-int ndec(const void* value, const char* spec) { return decimals(stdout, value, spec); }
-
-int vpr(std::FILE* out, const char* label, const void* value, const char* spec)
-{
-    return display(out, label, value, spec);
-}
-
-int vpr(const char* label, const void* value, const char* spec)
-{
-    return display(stdout, label, value, spec);
-}
-
-void vin(std::FILE* in, std::FILE* out, const char* label, void* target, const char* spec,
-         double dflt, const char* units)
+void detail::enter(std::FILE* in, std::FILE* out, const char* label, void* target,
+                   std::int8_t want, const char* spec, double dflt, const char* units)
 {
     std::fprintf(out, "%s [", label);
     std::string tail = *units != '\0' ? std::string(" ") + units + "] ? " : "] ? ";
-    switch (classify(out, spec)) {
+    std::int8_t t = spec_class(out, spec);
+    if (!agrees(t, want)) {
+        std::fputs("VIN ERROR\n", out);
+        return;
+    }
+    switch (t) {
     case c_char: ask(in, out, target, spec, truncated<char>(dflt), tail); break;
     case c_text: ask_text(in, out, static_cast<char*>(target)); break;
     case c_short: ask(in, out, target, spec, truncated<short>(dflt), tail); break;
@@ -387,14 +384,51 @@ void vin(std::FILE* in, std::FILE* out, const char* label, void* target, const c
     case c_long: ask(in, out, target, spec, truncated<long>(dflt), tail); break;
     case c_ulong: ask(in, out, target, spec, truncated<unsigned long>(dflt), tail); break;
     case c_float: ask(in, out, target, spec, static_cast<float>(dflt), tail); break;
-    case c_double: ask(in, out, target, spec, dflt, tail); break;
-    default: std::fputs("VIN ERROR\n", out); break;
+    default: ask(in, out, target, spec, dflt, tail); break;
     }
+}
+
+void detail::enter(std::FILE* in, std::FILE* out, const char* label, std::string& target,
+                   const char* spec)
+{
+    std::fprintf(out, "%s [", label);
+    if (spec_class(out, spec) != c_text) {
+        std::fputs("VIN ERROR\n", out);
+        return;
+    }
+    ask_text(in, out, target);
+}
+
+int detail::show(std::FILE* out, const char* label, const void* value, std::int8_t want,
+                 const char* spec)
+{
+    return display(out, label, value, want, spec);
+}
+
+std::int8_t cf(std::FILE* out, const char* spec) { return spec_class(out, spec); }
+std::int8_t cf(const char* spec) { return spec_class(stdout, spec); }
+
+int ndec(const void* value, const char* spec) { return decimals(stdout, value, spec); }
+
+int vpr(std::FILE* out, const char* label, const void* value, const char* spec)
+{
+    return display(out, label, value, detail::untyped, spec);
+}
+
+int vpr(const char* label, const void* value, const char* spec)
+{
+    return display(stdout, label, value, detail::untyped, spec);
+}
+
+void vin(std::FILE* in, std::FILE* out, const char* label, void* target, const char* spec,
+         double dflt, const char* units)
+{
+    detail::enter(in, out, label, target, detail::untyped, spec, dflt, units);
 }
 
 void vin(const char* label, void* target, const char* spec, double dflt, const char* units)
 {
-    vin(stdin, stdout, label, target, spec, dflt, units);
+    detail::enter(stdin, stdout, label, target, detail::untyped, spec, dflt, units);
 }
 
 }  // namespace valio

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <type_traits>
 
 namespace valio {
 
@@ -57,6 +59,152 @@ int vpr(std::FILE* out, const char* label, const void* value,
         const char* spec);
 void vin(std::FILE* in, std::FILE* out, const char* label, void* target,
          const char* spec, double dflt, const char* units);
+
+// The typed front: the variable itself instead of its address, and a spec
+// that must name the variable's type.  A literal spec is checked at compile
+// time; one known only at run time is passed as runtime(spec) and checked
+// when the call is made, which then reads, shows and stores nothing on a
+// mismatch but writes "VIN ERROR" or "vpr ERROR".
+//
+//     double feed;
+//     valio::vin("Feed rate", feed, "lf", 0.15, "mm/rev");
+//     valio::vpr("Feed rate", feed, "lf\n");
+
+// The class of each variable type the typed front takes; -1 for others.
+template <class T>
+inline constexpr std::int8_t class_of = -1;
+template <>
+inline constexpr std::int8_t class_of<char> = c_char;
+template <>
+inline constexpr std::int8_t class_of<std::string> = c_text;
+template <>
+inline constexpr std::int8_t class_of<short> = c_short;
+template <>
+inline constexpr std::int8_t class_of<unsigned short> = c_ushort;
+template <>
+inline constexpr std::int8_t class_of<int> = c_int;
+template <>
+inline constexpr std::int8_t class_of<unsigned> = c_uint;
+template <>
+inline constexpr std::int8_t class_of<long> = c_long;
+template <>
+inline constexpr std::int8_t class_of<unsigned long> = c_ulong;
+template <>
+inline constexpr std::int8_t class_of<float> = c_float;
+template <>
+inline constexpr std::int8_t class_of<double> = c_double;
+
+template <class T>
+concept typed_value = class_of<T> >= 0;
+
+namespace detail {
+
+constexpr bool has(const char* s, const char* set)
+{
+    for (; *s != '\0'; s++)
+        for (const char* c = set; *c != '\0'; c++)
+            if (*s == *c)
+                return true;
+    return false;
+}
+
+// The class of a spec, found by the letters it contains; cf() is this
+// with the message for unusable specs.
+constexpr std::int8_t classify(const char* spec)
+{
+    if (has(spec, "c"))
+        return c_char;
+    if (has(spec, "s"))
+        return c_text;
+    int t = -1;
+    if (has(spec, "di"))
+        t = c_int;
+    if (has(spec, "u"))
+        t = c_uint;
+    if (has(spec, "eEfFgG"))
+        t = c_float;
+    if (has(spec, "h"))
+        t -= 2;
+    if (has(spec, "lL"))
+        t += t == c_float ? 1 : 2;
+    return static_cast<std::int8_t>(t);
+}
+
+// Never defined: a compile-time spec check that fails calls it, and the
+// compiler names it in its error.
+void spec_does_not_name_the_type_of_the_variable();
+
+// The class a target or value must have; untyped takes the spec's word.
+inline constexpr std::int8_t untyped = -1;
+
+void enter(std::FILE* in, std::FILE* out, const char* label, void* target,
+           std::int8_t want, const char* spec, double dflt, const char* units);
+void enter(std::FILE* in, std::FILE* out, const char* label,
+           std::string& target, const char* spec);
+int show(std::FILE* out, const char* label, const void* value,
+         std::int8_t want, const char* spec);
+
+}  // namespace detail
+
+// A spec known only at run time, for the typed front.
+struct runtime_spec {
+    const char* text;
+};
+inline runtime_spec runtime(const char* spec) { return {spec}; }
+
+// A spec for a variable of type T: checked at compile time when it is a
+// literal, at run time when it comes from runtime().
+template <class T>
+class spec_for {
+public:
+    consteval spec_for(const char* spec) : text_(spec)
+    {
+        if (detail::classify(spec) != class_of<T>)
+            detail::spec_does_not_name_the_type_of_the_variable();
+    }
+    spec_for(runtime_spec spec) : text_(spec.text) {}
+
+    const char* c_str() const { return text_; }
+
+private:
+    const char* text_;
+};
+
+template <typed_value T>
+void vin(std::FILE* in, std::FILE* out, const char* label, T& target,
+         spec_for<std::type_identity_t<T>> spec, double dflt,
+         const char* units = "")
+{
+    if constexpr (std::is_same_v<T, std::string>)
+        detail::enter(in, out, label, target, spec.c_str());
+    else
+        detail::enter(in, out, label, &target, class_of<T>, spec.c_str(), dflt,
+                      units);
+}
+
+template <typed_value T>
+void vin(const char* label, T& target, spec_for<std::type_identity_t<T>> spec,
+         double dflt, const char* units = "")
+{
+    vin(stdin, stdout, label, target, spec, dflt, units);
+}
+
+template <typed_value T>
+int vpr(std::FILE* out, const char* label, const T& value,
+        spec_for<std::type_identity_t<T>> spec)
+{
+    if constexpr (std::is_same_v<T, std::string>)
+        return detail::show(out, label, value.c_str(), c_text, spec.c_str());
+    else
+        return detail::show(out, label, &value, class_of<T>, spec.c_str());
+}
+
+template <typed_value T>
+int vpr(const char* label, const T& value,
+        spec_for<std::type_identity_t<T>> spec)
+{
+    return vpr(stdout, label, value, spec);
+}
 
 }  // namespace valio
 

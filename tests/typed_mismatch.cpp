@@ -1,0 +1,32 @@
+// Compiled by the tests, not built: CASE 0 must compile, and every other
+// case hands the typed front a literal spec that names another type, which
+// must not.
+#include <string>
+
+#include "valio/valio.h"
+
+int main()
+{
+    int n = 0;
+    long l = 0;
+    float f = 0;
+    double d = 0;
+    std::string s;
+#if CASE == 0
+    valio::vin("n", n, "d", 0);
+    valio::vin("l", l, "ld", 0);
+    valio::vin("f", f, "e", 0, "mm");
+    valio::vin("s", s, "s", 0);
+    valio::vpr("d", d, "%8.3lf\n");
+#elif CASE == 1
+    valio::vin("n", n, "lf", 0);
+#elif CASE == 2
+    valio::vin("l", l, "d", 0);
+#elif CASE == 3
+    valio::vpr("d", d, "f");
+#elif CASE == 4
+    valio::vin("s", s, "d", 0);
+#elif CASE == 5
+    valio::vpr("f", f, "x");
+#endif
+}
