@@ -62,7 +62,7 @@ TEST(Decimals, DoubleTable)
         {12345.678901234, "le", 10},  // ten significant digits are 1.2e-6 off
         {12345.678, "le", 7},
         {12345.678, "lg", 8},
-        {1e300, "lf", 0},             // a 301-digit trial text compared whole
+        {1e300, "lf", 0},  // a 301-digit trial text compared whole
         {-0.5, "lf", 1},
     };
     for (const auto& c : cases)
@@ -175,21 +175,25 @@ TEST_P(Misfit, IsRefusedWithoutShowingTheValue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Specs, Misfit,
-                         testing::Values("%.3lf sec",  // class char, directive for a double
-                                         "%Le",        // a long double for a double
-                                         "hf",         // class long, '%hf' is no directive
-                                         "l",          // class text, '%l' is no directive
-                                         "%ds",        // class text, directive for an int
-                                         "%d lf",      // class double, directive for an int
-                                         "%d%n",       // writes through a pointer
+                         testing::Values("%.3lf sec",     // class char, directive for a double
+                                         "%Le",           // a long double for a double
+                                         "hf",            // class long, '%hf' is no directive
+                                         "l",             // class text, '%l' is no directive
+                                         "%ds",           // class text, directive for an int
+                                         "%d lf",         // class double, directive for an int
+                                         "%d%n",          // writes through a pointer
                                          "%*d", "%.*lf",  // take an extra int
-                                         "%d %d",      // a second directive
-                                         "lld",        // class long, directive for long long
-                                         "%%d",        // no directive at all
-                                         "%1$d",       // positional
-                                         "%lc",        // a wint_t for a char
-                                         "%p d",       // a pointer
-                                         "d%"));       // incomplete
+                                         "%d %d",         // a second directive
+                                         "lld",           // class long, directive for long long
+                                         "%%d",           // no directive at all
+                                         "%1$d",          // positional
+                                         "%lc",           // a wint_t for a char
+                                         "%p d",          // a pointer
+                                         "d%",            // incomplete
+                                         // flags and precisions that C leaves undefined
+                                         "%#d", "%05s", "%.2c", "%'x d",
+                                         // fields too wide for any console
+                                         "%4097d", "%.99999lf", "%99999999999999999999d"));
 
 TEST(Display, FittingVariantsAreAllowed)
 {
@@ -198,6 +202,9 @@ TEST(Display, FittingVariantsAreAllowed)
     EXPECT_EQ(shown("", 'A', "%d c"), "65 c");
     EXPECT_EQ(shown("", 2.5, "%+8.2lf"), "   +2.50");
     EXPECT_EQ(shown("", 2.5, "%a lf"), "0x1.4p+1 lf");
+    EXPECT_EQ(shown("", 255, "%#x d"), "0xff d");
+    EXPECT_EQ(shown("", 1234, "%'d"), "1,234");
+    EXPECT_EQ(shown("", 1, "%4096d").size(), 4096u);
 }
 
 // engineering notation and digit grouping, as vpr shows them
@@ -208,7 +215,10 @@ struct Staged {
     const char* spec;
     const char* text;
 
-    friend void PrintTo(const Staged& c, std::ostream* os) { *os << c.value << " '" << c.spec << "'"; }
+    friend void PrintTo(const Staged& c, std::ostream* os)
+    {
+        *os << c.value << " '" << c.spec << "'";
+    }
 };
 
 using DoubleCase = Staged<double>;
@@ -223,25 +233,23 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Engineering, DoubleStages,
-    testing::Values(DoubleCase{12345.0, "le", "12.345 E3"}, DoubleCase{-0.00047, "le", "-470 E-6"},
-                    DoubleCase{5e-7, "le", "500 E-9"}, DoubleCase{100.0, "le", "100 E0"},
-                    DoubleCase{-12000.0, "le", "-12 E3"}, DoubleCase{1.0, "le", "1 E0"},
-                    DoubleCase{0.01, "le", "10 E-3"}, DoubleCase{1e30, "LE", "1 E30"},
-                    DoubleCase{1.7976931348623157e308, "le", "179.769313486 E306"},
-                    // an 'e' in the literal text counts as well
-                    DoubleCase{12.5, "%.2lf deg", "12.5 E0 deg"},
-                    DoubleCase{-12.5, "lf deg", "-12.5 E0 deg"},
-                    // only exponent renderings of a 'g' conversion are written again
-                    DoubleCase{1e20, "lg", "100 E18"}, DoubleCase{12345.678, "lg", "12,345.678"},
-                    // the width and precision of a '%' spec do not carry over
-                    DoubleCase{12345.678, "%.3le", "12.345678 E3"},
-                    DoubleCase{0.000123, "%12.2le", "123 E-6"},
-                    // the spec's tail follows, a newline included
-                    DoubleCase{12345.0, "le\n", "12.345 E3\n"},
-                    DoubleCase{12345.0, "\n%le", "12.345 E3\n"},
-                    DoubleCase{0.5, "%le%%", "500 E-3%"},
-                    // the tail after the first '%' is shown, never used as a format
-                    DoubleCase{1.23456, "100%% off %le", "1.23456 E0f %le"}));
+    testing::Values(
+        DoubleCase{12345.0, "le", "12.345 E3"}, DoubleCase{-0.00047, "le", "-470 E-6"},
+        DoubleCase{5e-7, "le", "500 E-9"}, DoubleCase{100.0, "le", "100 E0"},
+        DoubleCase{-12000.0, "le", "-12 E3"}, DoubleCase{1.0, "le", "1 E0"},
+        DoubleCase{0.01, "le", "10 E-3"}, DoubleCase{1e30, "LE", "1 E30"},
+        DoubleCase{1.7976931348623157e308, "le", "179.769313486 E306"},
+        // an 'e' in the literal text counts as well
+        DoubleCase{12.5, "%.2lf deg", "12.5 E0 deg"}, DoubleCase{-12.5, "lf deg", "-12.5 E0 deg"},
+        // only exponent renderings of a 'g' conversion are written again
+        DoubleCase{1e20, "lg", "100 E18"}, DoubleCase{12345.678, "lg", "12,345.678"},
+        // the width and precision of a '%' spec do not carry over
+        DoubleCase{12345.678, "%.3le", "12.345678 E3"}, DoubleCase{0.000123, "%12.2le", "123 E-6"},
+        // the spec's tail follows, a newline included
+        DoubleCase{12345.0, "le\n", "12.345 E3\n"}, DoubleCase{12345.0, "\n%le", "12.345 E3\n"},
+        DoubleCase{0.5, "%le%%", "500 E-3%"},
+        // the tail after the first '%' is shown, never used as a format
+        DoubleCase{1.23456, "100%% off %le", "1.23456 E0f %le"}));
 
 INSTANTIATE_TEST_SUITE_P(
     ValuesWithoutExponent, DoubleStages,
@@ -250,14 +258,15 @@ INSTANTIATE_TEST_SUITE_P(
                     DoubleCase{-inf, "le", "-inf"}, DoubleCase{inf, "lf deg", "inf deg"},
                     DoubleCase{std::nan(""), "le", "nan"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Mended, DoubleStages,
-    testing::Values(
-        // a mantissa that the fewest decimals round up to 1000
-        DoubleCase{999999.9999999, "le", "1 E6"}, DoubleCase{-999999.9999999, "le", "-1 E6"},
-        DoubleCase{999.9999999999, "lg", "1 E3"},
-        // below 1e-308, where 10^-e alone is beyond the double range
-        DoubleCase{1e-310, "le", "100 E-312"}, DoubleCase{5e-324, "le", "4.940656458 E-324"}));
+INSTANTIATE_TEST_SUITE_P(Mended, DoubleStages,
+                         testing::Values(
+                             // a mantissa that the fewest decimals round up to 1000
+                             DoubleCase{999999.9999999, "le", "1 E6"},
+                             DoubleCase{-999999.9999999, "le", "-1 E6"},
+                             DoubleCase{999.9999999999, "lg", "1 E3"},
+                             // below 1e-308, where 10^-e alone is beyond the double range
+                             DoubleCase{1e-310, "le", "100 E-312"},
+                             DoubleCase{5e-324, "le", "4.940656458 E-324"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Grouping, DoubleStages,
@@ -291,7 +300,10 @@ struct Grouped {
     const char* spec;
     const char* text;
 
-    friend void PrintTo(const Grouped& c, std::ostream* os) { *os << c.value << " '" << c.spec << "'"; }
+    friend void PrintTo(const Grouped& c, std::ostream* os)
+    {
+        *os << c.value << " '" << c.spec << "'";
+    }
 };
 
 class IntegerGrouping : public testing::TestWithParam<Grouped> {};
@@ -304,7 +316,9 @@ TEST_P(IntegerGrouping, Show)
     switch (valio::cf(c.spec)) {
     case valio::c_char: text = shown(c.label, static_cast<char>(c.value), c.spec); break;
     case valio::c_short: text = shown(c.label, static_cast<short>(c.value), c.spec); break;
-    case valio::c_ushort: text = shown(c.label, static_cast<unsigned short>(c.value), c.spec); break;
+    case valio::c_ushort:
+        text = shown(c.label, static_cast<unsigned short>(c.value), c.spec);
+        break;
     case valio::c_int: text = shown(c.label, static_cast<int>(c.value), c.spec); break;
     case valio::c_uint: text = shown(c.label, static_cast<unsigned>(c.value), c.spec); break;
     default: text = shown(c.label, c.value, c.spec); break;
@@ -316,9 +330,9 @@ INSTANTIATE_TEST_SUITE_P(
     Classes, IntegerGrouping,
     testing::Values(Grouped{"", 123456789, "ld", "123,456,789"}, Grouped{"", -12, "ld", "-12"},
                     Grouped{"Speed", 1234567, "ld", "Speed = 1,234,567"},
-                    Grouped{"Speed", 1234, "d", "Speed = 1,234"},
-                    Grouped{"", -1000, "d", "-1,000"}, Grouped{"", 100, "d", "100"},
-                    Grouped{"", 1234, "%8d", "    1,234"}, Grouped{"", 4000000000, "u", "4,000,000,000"},
+                    Grouped{"Speed", 1234, "d", "Speed = 1,234"}, Grouped{"", -1000, "d", "-1,000"},
+                    Grouped{"", 100, "d", "100"}, Grouped{"", 1234, "%8d", "    1,234"},
+                    Grouped{"", 4000000000, "u", "4,000,000,000"},
                     Grouped{"", 1234, "d rpm", "1,234 rpm"},
                     // classes 0 to 3 are never grouped
                     Grouped{"", 12345, "hd", "12345"}, Grouped{"", 65535, "hu", "65535"},
@@ -402,12 +416,23 @@ INSTANTIATE_TEST_SUITE_P(
         Entry{"HugeIsZero", "ld", 1e300, "", "\n", "0", 0},
         Entry{"InfinityIsZero", "d", std::numeric_limits<double>::infinity(), "", "\n", "0", 0},
         Entry{"NanIsZero", "hu", std::nan(""), "", "\n", "0", 0},
-        Entry{"FloatOverflows", "f", 1e300, "", "\n", "inf", std::numeric_limits<double>::infinity()},
+        Entry{"FloatOverflows", "f", 1e300, "", "\n", "inf",
+              std::numeric_limits<double>::infinity()},
+        // out-of-range replies keep their low-order bits, as glibc's scans do
+        Entry{"ShortReplyWraps", "hd", 0, "", "70000\n", "0", 4464},
+        Entry{"UnsignedReplyNegative", "u", 0, "", "-1\n", "0", 4294967295.0},
+        Entry{"IntReplyBeyondLong", "d", 0, "", "99999999999999999999\n", "0", -1},
+        Entry{"LongReplyClamps", "ld", 0, "", "-99999999999999999999\n", "0",
+              -9223372036854775808.0},
+        Entry{"FloatReplyOverflows", "f", 0, "", "3.5e38\n", "0",
+              std::numeric_limits<double>::infinity()},
         // every reply line is read whole, however long
         Entry{"LongReplyConvertsWhole", "lf", 0, "",
               "0.00000000000000000000000000000000000000000000000000125\n", "0", 1.25e-51},
-        Entry{"LongTrailingTextIsConsumed", "d", 0, "", "5 ........................................"
-              "..........................................................\n", "0", 5}),
+        Entry{"LongTrailingTextIsConsumed", "d", 0, "",
+              "5 ........................................"
+              "..........................................................\n",
+              "0", 5}),
     [](const testing::TestParamInfo<Entry>& info) { return info.param.name; });
 
 TEST(Enter, EndOfInputStoresTheDefault)

@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 namespace valio {
 namespace {
@@ -92,19 +94,77 @@ Arg delivered(std::int8_t t)
     }
 }
 
-// The argument taken by a directive with length modifier mod ('\0', 'h'
-// for h and hh, 'l', 'L') and conversion conv.  Signed and unsigned
-// conversions of one width take either type.
-Arg taken(char mod, char conv)
+// One print directive, as read after its '%'.
+struct Directive {
+    std::string flags;
+    bool precision = false;
+    bool oversized = false;  // a width or precision beyond max_field
+    char mod = '\0';         // length modifier: 'h' (for h and hh), 'l' or 'L'
+    char conv = '\0';
+};
+
+// Widths and precisions beyond this are refused: no console line is that
+// wide, and it keeps any rendering a few kilobytes long.
+constexpr int max_field = 4096;
+
+// Skips the decimal number at p; true when it is larger than max_field.
+bool skip_field(const char*& p)
 {
-    if (in(conv, "diouxX"))
-        return mod == 'l' ? Arg::long_ : mod == 'L' ? Arg::bad : Arg::int_;
-    if (conv == 'c')
-        return mod == '\0' ? Arg::int_ : Arg::bad;
-    if (conv == 's')
-        return mod == '\0' ? Arg::text : Arg::bad;
-    if (in(conv, "fFeEgGaA"))
-        return mod == '\0' || mod == 'l' ? Arg::double_ : Arg::bad;
+    int v = 0;
+    for (; in(*p, "0123456789"); p++)
+        v = std::min(v * 10 + (*p - '0'), max_field + 1);
+    return v > max_field;
+}
+
+// Reads the directive after a '%' at p and moves p past it.
+Directive read_directive(const char*& p)
+{
+    Directive d;
+    std::size_t n = std::strspn(p, "-+ #0'");
+    d.flags.assign(p, n);
+    p += n;
+    d.oversized = skip_field(p);
+    if (*p == '.') {
+        p++;
+        d.precision = true;
+        d.oversized |= skip_field(p);
+    }
+    if (in(*p, "hlL")) {
+        d.mod = *p++;
+        if (d.mod == 'h' && *p == 'h')
+            p++;
+    }
+    d.conv = *p;
+    if (*p != '\0')
+        p++;
+    return d;
+}
+
+// Whether the flags and precision have a defined meaning for the conversion.
+bool defined(const Directive& d)
+{
+    auto undefined = [c = d.conv](char f) {
+        return (f == '#' && !in(c, "oxXaAeEfFgG")) || (f == '0' && !in(c, "diouxXaAeEfFgG")) ||
+               (f == '\'' && !in(c, "diufFgG"));
+    };
+    return std::none_of(d.flags.begin(), d.flags.end(), undefined) &&
+           !(d.precision && d.conv == 'c');
+}
+
+// The argument a directive takes.  Signed and unsigned conversions of one
+// width take either type.
+Arg taken(const Directive& d)
+{
+    if (d.oversized || !defined(d))
+        return Arg::bad;
+    if (in(d.conv, "diouxX"))
+        return d.mod == 'l' ? Arg::long_ : d.mod == 'L' ? Arg::bad : Arg::int_;
+    if (d.conv == 'c')
+        return d.mod == '\0' ? Arg::int_ : Arg::bad;
+    if (d.conv == 's')
+        return d.mod == '\0' ? Arg::text : Arg::bad;
+    if (in(d.conv, "fFeEgGaA"))
+        return d.mod == '\0' || d.mod == 'l' ? Arg::double_ : Arg::bad;
     return Arg::bad;  // %n, %p, unknown and incomplete directives
 }
 
@@ -122,21 +182,7 @@ Arg format_arg(const char* fmt)
         }
         if (++directives > 1)
             return Arg::bad;
-        p += std::strspn(p, "-+ #0'");
-        p += std::strspn(p, "0123456789");
-        if (*p == '.') {
-            p++;
-            p += std::strspn(p, "0123456789");
-        }
-        char mod = '\0';
-        if (in(*p, "hlL")) {
-            mod = *p++;
-            if (mod == 'h' && *p == 'h')
-                p++;
-        }
-        arg = taken(mod, *p);
-        if (*p != '\0')
-            p++;
+        arg = taken(read_directive(p));
     }
     return arg;
 }
@@ -258,7 +304,10 @@ void group(std::string& text)
 }
 
 // Whether a spec of class t fits a variable of class want.
-bool agrees(std::int8_t t, std::int8_t want) { return t >= 0 && (want == detail::untyped || t == want); }
+bool agrees(std::int8_t t, std::int8_t want)
+{
+    return t >= 0 && (want == detail::untyped || t == want);
+}
 
 int display(std::FILE* out, const char* label, const void* value, std::int8_t want,
             const char* spec)
@@ -292,16 +341,27 @@ std::string read_line(std::FILE* in)
 
 // Reply scans, one per class; each says whether it converted one item.
 // The six floating-point conversion letters all scan alike, so a float
-// is read with "%f" whichever letter its spec has.
+// is read with "%f" whichever letter its spec has; a reply beyond the
+// float range reads as infinity or zero.
+// NOLINTBEGIN(cert-err34-c): a reply that does not convert gives way to the default
 bool scan(const char* s, char& v) { return std::sscanf(s, "%c", &v) == 1; }
-bool scan(const char* s, short& v) { return std::sscanf(s, "%hd", &v) == 1; }
-bool scan(const char* s, unsigned short& v) { return std::sscanf(s, "%hu", &v) == 1; }
-bool scan(const char* s, int& v) { return std::sscanf(s, "%d", &v) == 1; }
-bool scan(const char* s, unsigned& v) { return std::sscanf(s, "%u", &v) == 1; }
-bool scan(const char* s, long& v) { return std::sscanf(s, "%ld", &v) == 1; }
-bool scan(const char* s, unsigned long& v) { return std::sscanf(s, "%lu", &v) == 1; }
 bool scan(const char* s, float& v) { return std::sscanf(s, "%f", &v) == 1; }
 bool scan(const char* s, double& v) { return std::sscanf(s, "%lf", &v) == 1; }
+// NOLINTEND(cert-err34-c)
+
+// An integer reply beyond its type's range is undefined for sscanf; this
+// converts as glibc's "%hd" to "%lu" do, defined: with strtol or strtoul,
+// then keeping the low-order bits at the width of T.
+template <class T>
+bool scan(const char* s, T& v)
+{
+    char* end = nullptr;
+    if constexpr (std::is_signed_v<T>)
+        v = static_cast<T>(std::strtol(s, &end, 10));
+    else
+        v = static_cast<T>(std::strtoul(s, &end, 10));
+    return end != s;
+}
 
 // The default truncated toward zero, keeping its low-order bits at the
 // width of T as a two's-complement cast would.  Doubles beyond 2^64 are
@@ -364,8 +424,8 @@ void ask_text(std::FILE* in, std::FILE* out, Text&& target)
 
 }  // namespace
 
-void detail::enter(std::FILE* in, std::FILE* out, const char* label, void* target,
-                   std::int8_t want, const char* spec, double dflt, const char* units)
+void detail::enter(std::FILE* in, std::FILE* out, const char* label, void* target, std::int8_t want,
+                   const char* spec, double dflt, const char* units)
 {
     std::fprintf(out, "%s [", label);
     std::string tail = *units != '\0' ? std::string(" ") + units + "] ? " : "] ? ";

@@ -50,15 +50,13 @@ int vpr(const char* label, const void* value, const char* spec);
 // into target, or the default when the reply does not convert.  A text
 // target (class 1) shows its own contents as the default and keeps them
 // on an empty reply.
-void vin(const char* label, void* target, const char* spec, double dflt,
-         const char* units);
+void vin(const char* label, void* target, const char* spec, double dflt, const char* units);
 
 // The same on explicit streams; the forms above use stdin and stdout.
 std::int8_t cf(std::FILE* out, const char* spec);
-int vpr(std::FILE* out, const char* label, const void* value,
-        const char* spec);
-void vin(std::FILE* in, std::FILE* out, const char* label, void* target,
-         const char* spec, double dflt, const char* units);
+int vpr(std::FILE* out, const char* label, const void* value, const char* spec);
+void vin(std::FILE* in, std::FILE* out, const char* label, void* target, const char* spec,
+         double dflt, const char* units);
 
 // The typed front: the variable itself instead of its address, and a spec
 // that must name the variable's type.  A literal spec is checked at compile
@@ -95,7 +93,7 @@ template <>
 inline constexpr std::int8_t class_of<double> = c_double;
 
 template <class T>
-concept typed_value = class_of<T> >= 0;
+concept typed_value = (class_of<T> >= 0);
 
 namespace detail {
 
@@ -137,12 +135,10 @@ void spec_does_not_name_the_type_of_the_variable();
 // The class a target or value must have; untyped takes the spec's word.
 inline constexpr std::int8_t untyped = -1;
 
-void enter(std::FILE* in, std::FILE* out, const char* label, void* target,
-           std::int8_t want, const char* spec, double dflt, const char* units);
-void enter(std::FILE* in, std::FILE* out, const char* label,
-           std::string& target, const char* spec);
-int show(std::FILE* out, const char* label, const void* value,
-         std::int8_t want, const char* spec);
+void enter(std::FILE* in, std::FILE* out, const char* label, void* target, std::int8_t want,
+           const char* spec, double dflt, const char* units);
+void enter(std::FILE* in, std::FILE* out, const char* label, std::string& target, const char* spec);
+int show(std::FILE* out, const char* label, const void* value, std::int8_t want, const char* spec);
 
 }  // namespace detail
 
@@ -157,11 +153,15 @@ inline runtime_spec runtime(const char* spec) { return {spec}; }
 template <class T>
 class spec_for {
 public:
+    // Implicit, so that a literal spec converts at the call, as a format
+    // string does for std::format.
+    // cppcheck-suppress noExplicitConstructor
     consteval spec_for(const char* spec) : text_(spec)
     {
         if (detail::classify(spec) != class_of<T>)
             detail::spec_does_not_name_the_type_of_the_variable();
     }
+    // cppcheck-suppress noExplicitConstructor
     spec_for(runtime_spec spec) : text_(spec.text) {}
 
     const char* c_str() const { return text_; }
@@ -172,26 +172,23 @@ private:
 
 template <typed_value T>
 void vin(std::FILE* in, std::FILE* out, const char* label, T& target,
-         spec_for<std::type_identity_t<T>> spec, double dflt,
-         const char* units = "")
+         spec_for<std::type_identity_t<T>> spec, double dflt, const char* units = "")
 {
     if constexpr (std::is_same_v<T, std::string>)
         detail::enter(in, out, label, target, spec.c_str());
     else
-        detail::enter(in, out, label, &target, class_of<T>, spec.c_str(), dflt,
-                      units);
+        detail::enter(in, out, label, &target, class_of<T>, spec.c_str(), dflt, units);
 }
 
 template <typed_value T>
-void vin(const char* label, T& target, spec_for<std::type_identity_t<T>> spec,
-         double dflt, const char* units = "")
+void vin(const char* label, T& target, spec_for<std::type_identity_t<T>> spec, double dflt,
+         const char* units = "")
 {
     vin(stdin, stdout, label, target, spec, dflt, units);
 }
 
 template <typed_value T>
-int vpr(std::FILE* out, const char* label, const T& value,
-        spec_for<std::type_identity_t<T>> spec)
+int vpr(std::FILE* out, const char* label, const T& value, spec_for<std::type_identity_t<T>> spec)
 {
     if constexpr (std::is_same_v<T, std::string>)
         return detail::show(out, label, value.c_str(), c_text, spec.c_str());
@@ -200,8 +197,7 @@ int vpr(std::FILE* out, const char* label, const T& value,
 }
 
 template <typed_value T>
-int vpr(const char* label, const T& value,
-        spec_for<std::type_identity_t<T>> spec)
+int vpr(const char* label, const T& value, spec_for<std::type_identity_t<T>> spec)
 {
     return vpr(stdout, label, value, spec);
 }
