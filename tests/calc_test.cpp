@@ -20,12 +20,18 @@ const std::string prompt_d = "Diameter of rollers (d) [0.25] ? ";
 const std::string prompt_m = "Measurement across rollers (m) [2] ? ";
 const std::string prompt_g = "Gap (g) [0.1] ? ";
 
+// How the program's standard streams differ from three pipes.
+struct Setup {
+    const char* stdout_path = nullptr;  // a file in place of the output pipe
+    bool stdout_closed = false;
+    bool stdin_closed = false;
+};
+
 // roller-radius running behind pipes.  Every wait is bounded, so a
 // program that never shows its prompt fails the test instead of hanging it.
 class Session {
 public:
-    // stdout_path, when given, replaces the pipe on standard output.
-    explicit Session(const char* stdout_path = nullptr)
+    explicit Session(Setup setup = {})
     {
         signal(SIGPIPE, SIG_IGN);  // the program may leave before reading a reply
         int in[2], out[2], err[2];
@@ -34,15 +40,17 @@ public:
         pid_ = fork();
         if (pid_ == 0) {
             dup2(in[0], 0);
-            if (stdout_path != nullptr) {
-                int fd = open(stdout_path, O_WRONLY);
-                dup2(fd, 1);
-            } else {
+            if (setup.stdout_path != nullptr)
+                dup2(open(setup.stdout_path, O_WRONLY), 1);
+            else
                 dup2(out[1], 1);
-            }
             dup2(err[1], 2);
             for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
                 close(fd);
+            if (setup.stdin_closed)
+                close(0);
+            if (setup.stdout_closed)
+                close(1);
             execl(ROLLER_RADIUS, ROLLER_RADIUS, static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -77,7 +85,8 @@ public:
         std::string got = out.substr(seen_, text.size());
         seen_ += text.size();
         if (got != text)
-            return testing::AssertionFailure() << "expected \"" << text << "\", got \"" << got << '"';
+            return testing::AssertionFailure()
+                   << "expected \"" << text << "\", got \"" << got << '"';
         return testing::AssertionSuccess();
     }
 
@@ -226,19 +235,93 @@ TEST_P(NoResult, SaysWhyOnStandardErrorAndFails)
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, NoResult,
-    testing::Values(
-        NoRadius{"DiameterEqualsGap", "0.5", "3", "0.5", "the roller diameter d equals the gap g"},
-        NoRadius{"NotANumber", "nan", "", "", "a measurement is not a finite number"},
-        NoRadius{"Infinite", "", "1e999", "", "a measurement is not a finite number"},
-        NoRadius{"Overflow", "1e300", "1e300", "", "the calculation overflows"}),
+    testing::Values(NoRadius{"DiameterEqualsGap", "0.5", "3", "0.5",
+                             "the roller diameter d equals the gap g"},
+                    NoRadius{"NotANumber", "nan", "", "", "a measurement is not a finite number"},
+                    NoRadius{"Infinite", "", "1e999", "", "a measurement is not a finite number"},
+                    NoRadius{"Overflow", "1e300", "1e300", "", "the calculation overflows"}),
     [](const testing::TestParamInfo<NoRadius>& info) { return info.param.name; });
 
 TEST(Calculator, LostOutputIsAFailure)
 {
-    Session s("/dev/full");
-    s.send("\n\n\n");
+    Session full({.stdout_path = "/dev/full"});
+    full.send("\n\n\n");
+    EXPECT_EQ(full.finish(), 1);
+    EXPECT_EQ(full.err, "roller-radius: cannot write standard output: No space left on device\n");
+
+    Session closed({.stdout_closed = true});
+    closed.send("\n\n\n");
+    EXPECT_EQ(closed.finish(), 1);
+    EXPECT_EQ(closed.err, "roller-radius: cannot write standard output: Bad file descriptor\n");
+}
+
+// Hostile input: none of it may crash the program, hang it or make its
+// exit status lie.
+
+TEST(Hostile, MebibyteReplyIsReadWholeAsOneLine)
+{
+    Session s;
+    ASSERT_TRUE(s.expect(prompt_d));
+    s.send("10" + std::string(1 << 20, 'x') + "\n");
+    ASSERT_TRUE(s.expect(prompt_m));
+    s.send("30\n");
+    ASSERT_TRUE(s.expect(prompt_g));
+    s.send("2\n");
+    EXPECT_EQ(s.finish(), 0);
+    EXPECT_EQ(s.rest(), "\nRadius of curvature = 5.2500\n");
+}
+
+TEST(Hostile, MebibyteNumberIsNoRadius)
+{
+    Session s;
+    ASSERT_TRUE(s.expect(prompt_d));
+    s.send(std::string(1 << 20, '9') + "\n");
     EXPECT_EQ(s.finish(), 1);
-    EXPECT_EQ(s.err, "roller-radius: cannot write standard output: No space left on device\n");
+    EXPECT_EQ(s.out, prompt_d + prompt_m + prompt_g);
+    EXPECT_EQ(s.err, "roller-radius: no radius: a measurement is not a finite number\n");
+}
+
+TEST(Hostile, NulBytesAndInvalidUtf8)
+{
+    using namespace std::string_literals;
+    Session s;
+    ASSERT_TRUE(s.expect(prompt_d));
+    s.send("10\0\xff\xfe junk\n"s);  // the number before the NUL counts
+    ASSERT_TRUE(s.expect(prompt_m));
+    s.send("\xff\xfe\xc0\xaf\n");  // no number: the default 2
+    ASSERT_TRUE(s.expect(prompt_g));
+    s.send("\0 2\n"s);  // empty up to its NUL: the default 0.1
+    EXPECT_EQ(s.finish(), 0);
+    EXPECT_EQ(s.rest(), "\nRadius of curvature = 0.7581\n");
+}
+
+class EndOfInput : public testing::TestWithParam<int> {};
+
+TEST_P(EndOfInput, AtEachPromptKeepsTheRemainingDefaults)
+{
+    const std::string prompts[] = {prompt_d, prompt_m, prompt_g};
+    const char* replies[] = {"10\n", "30\n"};
+    const char* results[] = {"2.5021", "0.7581", "5.0005"};
+    int answered = GetParam();
+    Session s;
+    for (int i = 0; i < 3; i++) {
+        ASSERT_TRUE(s.expect(prompts[i]));
+        if (i < answered)
+            s.send(replies[i]);
+        else if (i == answered)
+            s.close_input();
+    }
+    EXPECT_EQ(s.finish(), 0);
+    EXPECT_EQ(s.rest(), std::string("\nRadius of curvature = ") + results[answered] + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Prompts, EndOfInput, testing::Values(0, 1, 2));
+
+TEST(Hostile, ClosedStandardInputKeepsTheDefaults)
+{
+    Session s({.stdin_closed = true});
+    EXPECT_EQ(s.finish(), 0);
+    EXPECT_EQ(s.out, prompt_d + prompt_m + prompt_g + "\nRadius of curvature = 2.5021\n");
 }
 
 }  // namespace

@@ -1,0 +1,12 @@
+// The roller radius dialogue, on any streams.
+#ifndef ROLLER_RADIUS_ROLLER_H
+#define ROLLER_RADIUS_ROLLER_H
+
+#include <cstdio>
+
+// Asks for d, m and g on out, reading the replies from in, and writes the
+// radius of curvature on out, or why there is none on err.  Returns the
+// exit status: 0 with a radius, 1 without.
+int roller_radius(std::FILE* in, std::FILE* out, std::FILE* err);
+
+#endif
