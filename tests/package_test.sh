@@ -3,9 +3,9 @@
 # program against that installed package alone, once through CMake's
 # find_package and once through pkg-config, and runs both.
 #
-# usage: package_test.sh build-dir tests-dir c++-compiler
+# usage: package_test.sh build-dir tests-dir c++-compiler [compiler-flags]
 set -euo pipefail
-build=$1 tests=$2 cxx=$3
+build=$1 tests=$2 cxx=$3 flags=${4:-}
 stage=$build/package-test/stage
 rm -rf "$build/package-test"
 cmake --install "$build" --prefix "$stage" >/dev/null
@@ -15,12 +15,12 @@ for f in bin/roller-radius include/valio/valio.h share/man/man1/roller-radius.1;
 done
 
 cmake -S "$tests/consumer" -B "$build/package-test/cmake" -DCMAKE_CXX_COMPILER="$cxx" \
-	-DCMAKE_PREFIX_PATH="$stage" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >/dev/null
+	-DCMAKE_CXX_FLAGS="$flags" -DCMAKE_PREFIX_PATH="$stage" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >/dev/null
 cmake --build "$build/package-test/cmake" >/dev/null
 
 pc=$(find "$stage" -name valio.pc)
-# shellcheck disable=SC2046  # pkg-config's flags are separate words
-"$cxx" -std=c++20 -o "$build/package-test/pkg-config-dialogue" "$tests/consumer/dialogue.cpp" \
+# shellcheck disable=SC2046,SC2086  # the flags are separate words
+"$cxx" -std=c++20 $flags -o "$build/package-test/pkg-config-dialogue" "$tests/consumer/dialogue.cpp" \
 	$(PKG_CONFIG_PATH=$(dirname "$pc") pkg-config --cflags --libs --static valio)
 
 expected='Part [flange] ? Diameter [40 mm] ? Spindle speed [1,200 rpm] ? 
