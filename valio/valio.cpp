@@ -309,26 +309,6 @@ bool agrees(std::int8_t t, std::int8_t want)
     return t >= 0 && (want == detail::untyped || t == want);
 }
 
-int display(std::FILE* out, const char* label, const void* value, std::int8_t want,
-            const char* spec)
-{
-    std::int8_t t = spec_class(out, spec);
-    std::string text;
-    if (!agrees(t, want) || !render(text, format_for(out, value, spec, t), value, t))
-        return std::fprintf(out, "vpr ERROR\n");
-    bool eng = false;
-    if (t == c_float && has(text.c_str(), "eE"))
-        eng = engineer(out, text, *static_cast<const float*>(value), spec);
-    else if (t == c_double && has(text.c_str(), "eE"))
-        eng = engineer(out, text, *static_cast<const double*>(value), spec);
-    if (t > c_ushort && !eng)
-        group(text);
-    if (*label != '\0')
-        std::fprintf(out, "%s = ", label);
-    bool newline = std::strchr(spec, '\n') != nullptr && text.find('\n') == std::string::npos;
-    return std::fprintf(out, newline ? "%s\n" : "%s", text.c_str());
-}
-
 // One whole line without its newline; empty at the end of input.
 std::string read_line(std::FILE* in)
 {
@@ -384,7 +364,7 @@ template <class T>
 void ask(std::FILE* in, std::FILE* out, void* target, const char* spec, T dflt,
          const std::string& tail)
 {
-    display(out, "", &dflt, detail::untyped, spec);
+    detail::show(out, "", &dflt, detail::untyped, spec);
     std::fputs(tail.c_str(), out);
     std::fflush(out);
     T v;
@@ -413,6 +393,18 @@ void store_text(std::string& target, const std::string& line)
 const char* c_str(const char* s) { return s; }
 const char* c_str(const std::string& s) { return s.c_str(); }
 
+// Opens a prompt with the label and " ["; returns the spec's class, or
+// -1 after "VIN ERROR" when it is unusable or not the target's.
+std::int8_t open_prompt(std::FILE* out, const char* label, const char* spec, std::int8_t want)
+{
+    std::fprintf(out, "%s [", label);
+    std::int8_t t = spec_class(out, spec);
+    if (agrees(t, want))
+        return t;
+    std::fputs("VIN ERROR\n", out);
+    return -1;
+}
+
 // The current text is the default; the units are not shown.
 template <class Text>
 void ask_text(std::FILE* in, std::FILE* out, Text&& target)
@@ -427,13 +419,8 @@ void ask_text(std::FILE* in, std::FILE* out, Text&& target)
 void detail::enter(std::FILE* in, std::FILE* out, const char* label, void* target, std::int8_t want,
                    const char* spec, double dflt, const char* units)
 {
-    std::fprintf(out, "%s [", label);
+    std::int8_t t = open_prompt(out, label, spec, want);
     std::string tail = *units != '\0' ? std::string(" ") + units + "] ? " : "] ? ";
-    std::int8_t t = spec_class(out, spec);
-    if (!agrees(t, want)) {
-        std::fputs("VIN ERROR\n", out);
-        return;
-    }
     switch (t) {
     case c_char: ask(in, out, target, spec, truncated<char>(dflt), tail); break;
     case c_text: ask_text(in, out, static_cast<char*>(target)); break;
@@ -444,25 +431,36 @@ void detail::enter(std::FILE* in, std::FILE* out, const char* label, void* targe
     case c_long: ask(in, out, target, spec, truncated<long>(dflt), tail); break;
     case c_ulong: ask(in, out, target, spec, truncated<unsigned long>(dflt), tail); break;
     case c_float: ask(in, out, target, spec, static_cast<float>(dflt), tail); break;
-    default: ask(in, out, target, spec, dflt, tail); break;
+    case c_double: ask(in, out, target, spec, dflt, tail); break;
+    default: break;  // refused by open_prompt
     }
 }
 
 void detail::enter(std::FILE* in, std::FILE* out, const char* label, std::string& target,
                    const char* spec)
 {
-    std::fprintf(out, "%s [", label);
-    if (spec_class(out, spec) != c_text) {
-        std::fputs("VIN ERROR\n", out);
-        return;
-    }
-    ask_text(in, out, target);
+    if (open_prompt(out, label, spec, c_text) == c_text)
+        ask_text(in, out, target);
 }
 
 int detail::show(std::FILE* out, const char* label, const void* value, std::int8_t want,
                  const char* spec)
 {
-    return display(out, label, value, want, spec);
+    std::int8_t t = spec_class(out, spec);
+    std::string text;
+    if (!agrees(t, want) || !render(text, format_for(out, value, spec, t), value, t))
+        return std::fprintf(out, "vpr ERROR\n");
+    bool eng = false;
+    if (t == c_float && has(text.c_str(), "eE"))
+        eng = engineer(out, text, *static_cast<const float*>(value), spec);
+    else if (t == c_double && has(text.c_str(), "eE"))
+        eng = engineer(out, text, *static_cast<const double*>(value), spec);
+    if (t > c_ushort && !eng)
+        group(text);
+    if (*label != '\0')
+        std::fprintf(out, "%s = ", label);
+    bool newline = std::strchr(spec, '\n') != nullptr && text.find('\n') == std::string::npos;
+    return std::fprintf(out, newline ? "%s\n" : "%s", text.c_str());
 }
 
 std::int8_t cf(std::FILE* out, const char* spec) { return spec_class(out, spec); }
@@ -472,12 +470,12 @@ int ndec(const void* value, const char* spec) { return decimals(stdout, value, s
 
 int vpr(std::FILE* out, const char* label, const void* value, const char* spec)
 {
-    return display(out, label, value, detail::untyped, spec);
+    return detail::show(out, label, value, detail::untyped, spec);
 }
 
 int vpr(const char* label, const void* value, const char* spec)
 {
-    return display(stdout, label, value, detail::untyped, spec);
+    return detail::show(stdout, label, value, detail::untyped, spec);
 }
 
 void vin(std::FILE* in, std::FILE* out, const char* label, void* target, const char* spec,
