@@ -1,5 +1,7 @@
 // roller-radius: asks for the roller diameter, the measurement across the
 // rollers and the gap, and prints the radius of curvature of the arc.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +9,23 @@
 #include "roller.h"
 
 namespace {
+
+// Runs that share one standard input each take only their own lines, as
+// the shell's read does.  A pipe or a terminal cannot be read back, so it
+// is read a byte at a time and nothing past the last line read leaves it;
+// a file is read ahead, and leave_stdin() sets its offset back.
+void share_stdin()
+{
+    if (lseek(STDIN_FILENO, 0, SEEK_CUR) < 0)
+        std::setvbuf(stdin, nullptr, _IONBF, 0);
+}
+
+// Leaves the offset of a file just after the last line read.
+void leave_stdin()
+{
+    std::fflush(stdin);
+    std::fclose(stdin);
+}
 
 // Flushes and closes standard output; false, after saying why on standard
 // error, when anything written to it was lost.
@@ -26,9 +45,10 @@ bool close_stdout()
 
 int main()
 {
+    share_stdin();
     int status = roller_radius(stdin, stdout, stderr);
+    leave_stdin();
     if (!close_stdout())
         status = 1;
-    std::fclose(stdin);
     return status;
 }

@@ -8,11 +8,24 @@
 //     R = ((r - g)^2 + h^2 - r^2) / (2 (d - g)).
 #include "roller.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "valio/valio.h"
 
 namespace {
+
+// Asks for one measurement; false, after saying why on err, when the
+// input cannot be read.  Its end is no error: the default stands.
+bool measure(std::FILE* in, std::FILE* out, std::FILE* err, const char* label, double& v,
+             double dflt)
+{
+    if (valio::vin(in, out, label, v, "lf", dflt) != valio::reply::failed)
+        return true;
+    std::fprintf(err, "roller-radius: cannot read standard input: %s\n", std::strerror(errno));
+    return false;
+}
 
 // Computes the radius into R; returns why there is none, or nullptr.
 const char* radius(double d, double m, double g, double& R)
@@ -38,9 +51,10 @@ int roller_radius(std::FILE* in, std::FILE* out, std::FILE* err)
     double d = 0;
     double m = 0;
     double g = 0;
-    valio::vin(in, out, "Diameter of rollers (d)", &d, "lf", 0.25, "");
-    valio::vin(in, out, "Measurement across rollers (m)", &m, "lf", 2.0, "");
-    valio::vin(in, out, "Gap (g)", &g, "lf", 0.1, "");
+    if (!measure(in, out, err, "Diameter of rollers (d)", d, 0.25) ||
+        !measure(in, out, err, "Measurement across rollers (m)", m, 2.0) ||
+        !measure(in, out, err, "Gap (g)", g, 0.1))
+        return 1;
 
     double R = 0;
     const char* why = radius(d, m, g, R);

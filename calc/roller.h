@@ -5,8 +5,8 @@
 #include <cstdio>
 
 // Asks for d, m and g on out, reading the replies from in, and writes the
-// radius of curvature on out, or why there is none on err.  Returns the
-// exit status: 0 with a radius, 1 without.
+// radius of curvature on out, or on err why there is none or why in could
+// not be read.  Returns the exit status: 0 with a radius, 1 without.
 int roller_radius(std::FILE* in, std::FILE* out, std::FILE* err);
 
 #endif

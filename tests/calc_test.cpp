@@ -317,11 +317,12 @@ TEST_P(EndOfInput, AtEachPromptKeepsTheRemainingDefaults)
 
 INSTANTIATE_TEST_SUITE_P(Prompts, EndOfInput, testing::Values(0, 1, 2));
 
-TEST(Hostile, ClosedStandardInputKeepsTheDefaults)
+TEST(Hostile, ClosedStandardInputIsAReadError)
 {
     Session s({.stdin_closed = true});
-    EXPECT_EQ(s.finish(), 0);
-    EXPECT_EQ(s.out, prompt_d + prompt_m + prompt_g + "\nRadius of curvature = 2.5021\n");
+    EXPECT_EQ(s.finish(), 1);
+    EXPECT_EQ(s.out, prompt_d);
+    EXPECT_EQ(s.err, "roller-radius: cannot read standard input: Bad file descriptor\n");
 }
 
 }  // namespace

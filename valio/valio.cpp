@@ -3,11 +3,16 @@
 // A spec reaches the print conversions as a format, so before a value is
 // printed the format is checked to hold exactly one directive that takes
 // the argument its class delivers; anything else would be undefined.
-// Texts are std::strings: a rendering, a format or a reply of any length is
-// kept whole, since a cut number is a wrong number.
+// Renderings and formats are std::strings, kept whole whatever their
+// length, since a cut number is a wrong number; a reply line is read into
+// a fixed buffer, so that no input can make a call take more memory.
 #include "valio.h"
 
+#include <locale.h>
+#include <poll.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +26,26 @@ namespace {
 constexpr double tolerance = 1e-9;
 
 using detail::has;
+
+// The display and reply rules are those of the "C" locale: '.' is the
+// decimal point, and printf adds no grouping of its own.  The calling
+// thread is switched to it for the call and back, since setlocale()
+// would change the whole program, and not safely while other threads run.
+class CLocale {
+public:
+    CLocale() : saved_(uselocale(c_locale())) {}
+    ~CLocale() { uselocale(saved_); }
+    CLocale(const CLocale&) = delete;
+    CLocale& operator=(const CLocale&) = delete;
+
+private:
+    static locale_t c_locale()
+    {
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+        return c;
+    }
+    locale_t saved_;
+};
 
 // strchr() also finds the terminator; this does not.
 bool in(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
@@ -309,14 +334,48 @@ bool agrees(std::int8_t t, std::int8_t want)
     return t >= 0 && (want == detail::untyped || t == want);
 }
 
-// One whole line without its newline; empty at the end of input.
-std::string read_line(std::FILE* in)
+// A reply line: its first line_max characters, without the newline and
+// one CR just before it, as lines from a CRLF file end.
+struct Line {
+    char text[line_max + 2];  // room for a CR still to drop, and the NUL
+    std::size_t len = 0;
+};
+
+// The next byte of in, or EOF at the end of input or on a read error.  A
+// read that a signal interrupts is tried again, and a non-blocking input
+// with nothing to read yet is waited for; neither is an error of the input.
+int next_byte(std::FILE* in)
 {
-    std::string line;
+    for (;;) {
+        int c = getc_unlocked(in);
+        if (c != EOF || std::ferror(in) == 0 || (errno != EINTR && errno != EAGAIN))
+            return c;
+        bool wait = errno == EAGAIN;
+        std::clearerr(in);
+        if (wait) {
+            pollfd ready = {fileno(in), POLLIN, 0};
+            poll(&ready, 1, -1);
+        }
+    }
+}
+
+// Reads one line into line: given when there was a line, ended when the
+// input ended before any character of it, failed on a read error.
+reply read_line(std::FILE* in, Line& line)
+{
+    flockfile(in);
     int c;
-    while ((c = std::getc(in)) != EOF && c != '\n')
-        line.push_back(static_cast<char>(c));
-    return line;
+    while ((c = next_byte(in)) != EOF && c != '\n')
+        if (line.len < sizeof line.text - 1)
+            line.text[line.len++] = static_cast<char>(c);
+    funlockfile(in);
+    if (c == '\n' && line.len > 0 && line.text[line.len - 1] == '\r')
+        line.len--;
+    line.len = std::min(line.len, line_max);
+    line.text[line.len] = '\0';
+    if (c == EOF && std::ferror(in) != 0)
+        return reply::failed;
+    return c == EOF && line.len == 0 ? reply::ended : reply::given;
 }
 
 // Reply scans, one per class; each says whether it converted one item.
@@ -360,34 +419,48 @@ T truncated(double x)
 // Overflow to infinity is IEEE 754's rule for a double beyond the float range.
 static_assert(std::numeric_limits<float>::is_iec559);
 
+// The prompt's tail, after the default.
+void close_prompt(std::FILE* out, const char* units)
+{
+    if (*units != '\0')
+        std::fprintf(out, " %s", units);
+    std::fputs("] ? ", out);
+    std::fflush(out);
+}
+
 template <class T>
-void ask(std::FILE* in, std::FILE* out, void* target, const char* spec, T dflt,
-         const std::string& tail)
+reply ask(std::FILE* in, std::FILE* out, void* target, const char* spec, T dflt, const char* units)
 {
     detail::show(out, "", &dflt, detail::untyped, spec);
-    std::fputs(tail.c_str(), out);
-    std::fflush(out);
-    T v;
-    if (!scan(read_line(in).c_str(), v))
-        v = dflt;
-    *static_cast<T*>(target) = v;
+    close_prompt(out, units);
+    Line line;
+    reply r = read_line(in, line);
+    T v{};
+    if (r == reply::given && !scan(line.text, v))
+        r = reply::defaulted;
+    *static_cast<T*>(target) = r == reply::given ? v : dflt;
+    return r;
 }
 
-// A text reply replaces the text unless it is empty.  A C text takes at
-// most text_size - 1 characters, a std::string the whole line.
-void store_text(char* target, const std::string& line)
+// A text reply replaces the text unless it is empty, and says whether it
+// did.  A C text takes at most text_size - 1 characters up to the first
+// NUL, a std::string the whole line.
+bool store_text(char* target, const Line& line)
 {
-    std::size_t n = std::min(std::strlen(line.c_str()), text_size - 1);
+    std::size_t n = std::min(std::strlen(line.text), text_size - 1);
     if (n == 0)
-        return;
-    std::memcpy(target, line.data(), n);
+        return false;
+    std::memcpy(target, line.text, n);
     target[n] = '\0';
+    return true;
 }
 
-void store_text(std::string& target, const std::string& line)
+bool store_text(std::string& target, const Line& line)
 {
-    if (!line.empty())
-        target = line;
+    if (line.len == 0)
+        return false;
+    target.assign(line.text, line.len);
+    return true;
 }
 
 const char* c_str(const char* s) { return s; }
@@ -407,45 +480,51 @@ std::int8_t open_prompt(std::FILE* out, const char* label, const char* spec, std
 
 // The current text is the default; the units are not shown.
 template <class Text>
-void ask_text(std::FILE* in, std::FILE* out, Text&& target)
+reply ask_text(std::FILE* in, std::FILE* out, Text&& target)
 {
-    std::fprintf(out, "%s] ? ", c_str(target));
-    std::fflush(out);
-    store_text(target, read_line(in));
+    std::fprintf(out, "%s", c_str(target));
+    close_prompt(out, "");
+    Line line;
+    reply r = read_line(in, line);
+    if (r == reply::given && !store_text(target, line))
+        r = reply::defaulted;
+    return r;
 }
 
 }  // namespace
 
-void detail::enter(std::FILE* in, std::FILE* out, const char* label, void* target, std::int8_t want,
-                   const char* spec, double dflt, const char* units)
+reply detail::enter(std::FILE* in, std::FILE* out, const char* label, void* target,
+                    std::int8_t want, const char* spec, double dflt, const char* units) noexcept
 {
-    std::int8_t t = open_prompt(out, label, spec, want);
-    std::string tail = *units != '\0' ? std::string(" ") + units + "] ? " : "] ? ";
-    switch (t) {
-    case c_char: ask(in, out, target, spec, truncated<char>(dflt), tail); break;
-    case c_text: ask_text(in, out, static_cast<char*>(target)); break;
-    case c_short: ask(in, out, target, spec, truncated<short>(dflt), tail); break;
-    case c_ushort: ask(in, out, target, spec, truncated<unsigned short>(dflt), tail); break;
-    case c_int: ask(in, out, target, spec, truncated<int>(dflt), tail); break;
-    case c_uint: ask(in, out, target, spec, truncated<unsigned>(dflt), tail); break;
-    case c_long: ask(in, out, target, spec, truncated<long>(dflt), tail); break;
-    case c_ulong: ask(in, out, target, spec, truncated<unsigned long>(dflt), tail); break;
-    case c_float: ask(in, out, target, spec, static_cast<float>(dflt), tail); break;
-    case c_double: ask(in, out, target, spec, dflt, tail); break;
-    default: break;  // refused by open_prompt
+    CLocale c;
+    switch (open_prompt(out, label, spec, want)) {
+    case c_char: return ask(in, out, target, spec, truncated<char>(dflt), units);
+    case c_text: return ask_text(in, out, static_cast<char*>(target));
+    case c_short: return ask(in, out, target, spec, truncated<short>(dflt), units);
+    case c_ushort: return ask(in, out, target, spec, truncated<unsigned short>(dflt), units);
+    case c_int: return ask(in, out, target, spec, truncated<int>(dflt), units);
+    case c_uint: return ask(in, out, target, spec, truncated<unsigned>(dflt), units);
+    case c_long: return ask(in, out, target, spec, truncated<long>(dflt), units);
+    case c_ulong: return ask(in, out, target, spec, truncated<unsigned long>(dflt), units);
+    case c_float: return ask(in, out, target, spec, static_cast<float>(dflt), units);
+    case c_double: return ask(in, out, target, spec, dflt, units);
+    default: return reply::refused;
     }
 }
 
-void detail::enter(std::FILE* in, std::FILE* out, const char* label, std::string& target,
-                   const char* spec)
+reply detail::enter(std::FILE* in, std::FILE* out, const char* label, std::string& target,
+                    const char* spec) noexcept
 {
-    if (open_prompt(out, label, spec, c_text) == c_text)
-        ask_text(in, out, target);
+    CLocale c;
+    if (open_prompt(out, label, spec, c_text) != c_text)
+        return reply::refused;
+    return ask_text(in, out, target);
 }
 
 int detail::show(std::FILE* out, const char* label, const void* value, std::int8_t want,
-                 const char* spec)
+                 const char* spec) noexcept
 {
+    CLocale c;
     std::int8_t t = spec_class(out, spec);
     std::string text;
     if (!agrees(t, want) || !render(text, format_for(out, value, spec, t), value, t))
@@ -463,28 +542,32 @@ int detail::show(std::FILE* out, const char* label, const void* value, std::int8
     return std::fprintf(out, newline ? "%s\n" : "%s", text.c_str());
 }
 
-std::int8_t cf(std::FILE* out, const char* spec) { return spec_class(out, spec); }
-std::int8_t cf(const char* spec) { return spec_class(stdout, spec); }
+std::int8_t cf(std::FILE* out, const char* spec) noexcept { return spec_class(out, spec); }
+std::int8_t cf(const char* spec) noexcept { return spec_class(stdout, spec); }
 
-int ndec(const void* value, const char* spec) { return decimals(stdout, value, spec); }
+int ndec(const void* value, const char* spec) noexcept
+{
+    CLocale c;
+    return decimals(stdout, value, spec);
+}
 
-int vpr(std::FILE* out, const char* label, const void* value, const char* spec)
+int vpr(std::FILE* out, const char* label, const void* value, const char* spec) noexcept
 {
     return detail::show(out, label, value, detail::untyped, spec);
 }
 
-int vpr(const char* label, const void* value, const char* spec)
+int vpr(const char* label, const void* value, const char* spec) noexcept
 {
     return detail::show(stdout, label, value, detail::untyped, spec);
 }
 
 void vin(std::FILE* in, std::FILE* out, const char* label, void* target, const char* spec,
-         double dflt, const char* units)
+         double dflt, const char* units) noexcept
 {
     detail::enter(in, out, label, target, detail::untyped, spec, dflt, units);
 }
 
-void vin(const char* label, void* target, const char* spec, double dflt, const char* units)
+void vin(const char* label, void* target, const char* spec, double dflt, const char* units) noexcept
 {
     detail::enter(stdin, stdout, label, target, detail::untyped, spec, dflt, units);
 }

@@ -32,41 +32,69 @@ inline constexpr std::int8_t c_double = 9;  // double
 // text_size - 1 characters and a terminating NUL.
 inline constexpr std::size_t text_size = 40;
 
+// A reply line keeps its first line_max characters, far more than anyone
+// types; the rest of the line is read and dropped.  So memory stays bounded
+// whatever the input, and the next prompt takes the next line.
+inline constexpr std::size_t line_max = 4096;
+
+// The routines throw nothing, and show and read as in the "C" locale
+// whatever locale the program or the calling thread has set; they leave
+// it as it was.
+
 // Classifies spec by the letters it contains.  When the class is negative,
 // first writes the line "cf ERROR".
-std::int8_t cf(const char* spec);
+std::int8_t cf(const char* spec) noexcept;
 
 // The fewest decimals, 0 to 10, with which the float (class 8) or double
 // (class 9) at value prints with spec's conversion and reads back within
 // 1e-9.  Returns 0, reading nothing, for a spec of any other class.
-int ndec(const void* value, const char* spec);
+int ndec(const void* value, const char* spec) noexcept;
 
 // Writes "label = " (nothing when label is empty) and the value shown as
 // spec says; "vpr ERROR" instead when spec cannot show a value of its
 // class.  Returns the result of the last write.
-int vpr(const char* label, const void* value, const char* spec);
+int vpr(const char* label, const void* value, const char* spec) noexcept;
 
 // Prompts "label [default units] ? ", reads one line and stores the reply
 // into target, or the default when the reply does not convert.  A text
 // target (class 1) shows its own contents as the default and keeps them
-// on an empty reply.
-void vin(const char* label, void* target, const char* spec, double dflt, const char* units);
+// on an empty reply.  The end of input and a read error count as an empty
+// reply; after a read error the stream's error indicator stays set and
+// errno says why.  A line a signal interrupts is read on, and a
+// non-blocking input is waited for.
+void vin(const char* label, void* target, const char* spec, double dflt,
+         const char* units) noexcept;
 
 // The same on explicit streams; the forms above use stdin and stdout.
-std::int8_t cf(std::FILE* out, const char* spec);
-int vpr(std::FILE* out, const char* label, const void* value, const char* spec);
+std::int8_t cf(std::FILE* out, const char* spec) noexcept;
+int vpr(std::FILE* out, const char* label, const void* value, const char* spec) noexcept;
 void vin(std::FILE* in, std::FILE* out, const char* label, void* target, const char* spec,
-         double dflt, const char* units);
+         double dflt, const char* units) noexcept;
 
 // The typed front: the variable itself instead of its address, and a spec
 // that must name the variable's type.  A literal spec is checked at compile
 // time; one known only at run time is passed as runtime(spec) and checked
 // when the call is made, which then reads, shows and stores nothing on a
-// mismatch but writes "VIN ERROR" or "vpr ERROR".
+// mismatch but writes "VIN ERROR" or "vpr ERROR".  Its vin() tells what
+// became of the reply:
 //
 //     double feed;
 //     valio::vin("Feed rate", feed, "lf", 0.15, "mm/rev");
 //     valio::vpr("Feed rate", feed, "lf\n");
+//
+//     char more = 'N';
+//     while (valio::vin("Another part (Y/N)", more, "c", 'N') == valio::reply::given &&
+//            more == 'Y')
+//         measure_part();
+
+// What became of a reply.
+enum class reply {
+    given,      // it converted (a text: a non-empty line) and was stored
+    defaulted,  // empty or unconvertible: the default was stored, a text kept
+    ended,      // the input ended before any character of the line; as defaulted
+    failed,     // a read error, errno says which; as defaulted
+    refused,    // an unusable spec or one of another type: nothing read or stored
+};
 
 // The class of each variable type the typed front takes; -1 for others.
 template <class T>
@@ -135,10 +163,12 @@ void spec_does_not_name_the_type_of_the_variable();
 // The class a target or value must have; untyped takes the spec's word.
 inline constexpr std::int8_t untyped = -1;
 
-void enter(std::FILE* in, std::FILE* out, const char* label, void* target, std::int8_t want,
-           const char* spec, double dflt, const char* units);
-void enter(std::FILE* in, std::FILE* out, const char* label, std::string& target, const char* spec);
-int show(std::FILE* out, const char* label, const void* value, std::int8_t want, const char* spec);
+reply enter(std::FILE* in, std::FILE* out, const char* label, void* target, std::int8_t want,
+            const char* spec, double dflt, const char* units) noexcept;
+reply enter(std::FILE* in, std::FILE* out, const char* label, std::string& target,
+            const char* spec) noexcept;
+int show(std::FILE* out, const char* label, const void* value, std::int8_t want,
+         const char* spec) noexcept;
 
 }  // namespace detail
 
@@ -171,24 +201,25 @@ private:
 };
 
 template <typed_value T>
-void vin(std::FILE* in, std::FILE* out, const char* label, T& target,
-         spec_for<std::type_identity_t<T>> spec, double dflt, const char* units = "")
+reply vin(std::FILE* in, std::FILE* out, const char* label, T& target,
+          spec_for<std::type_identity_t<T>> spec, double dflt, const char* units = "") noexcept
 {
     if constexpr (std::is_same_v<T, std::string>)
-        detail::enter(in, out, label, target, spec.c_str());
+        return detail::enter(in, out, label, target, spec.c_str());
     else
-        detail::enter(in, out, label, &target, class_of<T>, spec.c_str(), dflt, units);
+        return detail::enter(in, out, label, &target, class_of<T>, spec.c_str(), dflt, units);
 }
 
 template <typed_value T>
-void vin(const char* label, T& target, spec_for<std::type_identity_t<T>> spec, double dflt,
-         const char* units = "")
+reply vin(const char* label, T& target, spec_for<std::type_identity_t<T>> spec, double dflt,
+          const char* units = "") noexcept
 {
-    vin(stdin, stdout, label, target, spec, dflt, units);
+    return vin(stdin, stdout, label, target, spec, dflt, units);
 }
 
 template <typed_value T>
-int vpr(std::FILE* out, const char* label, const T& value, spec_for<std::type_identity_t<T>> spec)
+int vpr(std::FILE* out, const char* label, const T& value,
+        spec_for<std::type_identity_t<T>> spec) noexcept
 {
     if constexpr (std::is_same_v<T, std::string>)
         return detail::show(out, label, value.c_str(), c_text, spec.c_str());
@@ -197,7 +228,7 @@ int vpr(std::FILE* out, const char* label, const T& value, spec_for<std::type_id
 }
 
 template <typed_value T>
-int vpr(const char* label, const T& value, spec_for<std::type_identity_t<T>> spec)
+int vpr(const char* label, const T& value, spec_for<std::type_identity_t<T>> spec) noexcept
 {
     return vpr(stdout, label, value, spec);
 }
