@@ -219,7 +219,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"Measured", "10", "30", "2", "5.2500"},
                     Case{"UnreadableKeepsDefault", "abc", "", "", "2.5021"},
                     Case{"LeadingBlanksAndTrailingText", "  10", "30mm", "2 mm", "5.2500"},
-                    Case{"NegativeRadiusIsPrinted", "1", "1", "0.5", "-0.2500"}),
+                    Case{"NegativeRadiusIsPrinted", "1", "1", "0.5", "-0.2500"},
+                    // computed in doubles everywhere, never in extended precision
+                    Case{"DoubleArithmetic", "1", "3", "0.9999999999999999",
+                         "4503599627370496.0000"}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 TEST(Calculator, EndOfInputKeepsTheRemainingDefaults)

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <thread>
 
@@ -45,8 +46,10 @@ TEST(Typed, EachTypeStoresAndShowsAsTheUntypedCall)
     expect_as_untyped<unsigned short>("hu", 7, "65535\n", 65535);
     expect_as_untyped<int>("d", 1500.7, "\n", 1500);
     expect_as_untyped<unsigned>("u", 1, "4000000000\n", 4000000000u);
-    expect_as_untyped<long>("ld", -5e12, "\n", -5000000000000L);
-    expect_as_untyped<unsigned long>("lu", 0, "18446744073709551615\n", 18446744073709551615ul);
+    constexpr long long_min = std::numeric_limits<long>::min();
+    expect_as_untyped<long>("ld", static_cast<double>(long_min), "\n", long_min);
+    constexpr unsigned long ulong_max = std::numeric_limits<unsigned long>::max();
+    expect_as_untyped<unsigned long>("lu", 0, std::to_string(ulong_max) + "\n", ulong_max);
     expect_as_untyped<float>("e", 1500, "\n", 1500.0f);
     expect_as_untyped<double>("lf", 0.25, " 0.3\n", 0.3);
     expect_as_untyped<double>("%.3le", 0.25, "12345.678\n", 12345.678);

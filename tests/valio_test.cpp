@@ -16,6 +16,9 @@
 
 namespace {
 
+// Where a long is 64 bits, and where 32 (i386).
+constexpr bool long64 = sizeof(long) == 8;
+
 // cf
 
 struct Spec {
@@ -132,8 +135,10 @@ TEST(Display, EveryClass)
     EXPECT_EQ(shown("", static_cast<unsigned short>(65535), "hu"), "65535");
     EXPECT_EQ(shown("", -12, "d"), "-12");
     EXPECT_EQ(shown("", 4294967295u, "u"), "4,294,967,295");
-    EXPECT_EQ(shown("", -9000000000L, "ld"), "-9,000,000,000");
-    EXPECT_EQ(shown("", 18446744073709551615ul, "lu"), "18,446,744,073,709,551,615");
+    EXPECT_EQ(shown("", std::numeric_limits<long>::min(), "ld"),
+              long64 ? "-9,223,372,036,854,775,808" : "-2,147,483,648");
+    EXPECT_EQ(shown("", std::numeric_limits<unsigned long>::max(), "lu"),
+              long64 ? "18,446,744,073,709,551,615" : "4,294,967,295");
     EXPECT_EQ(shown("", 1e-12, "lf"), "0");
 }
 
@@ -317,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct Grouped {
     const char* label;
-    long value;
+    long long value;
     const char* spec;
     const char* text;
 
@@ -342,7 +347,7 @@ TEST_P(IntegerGrouping, Show)
         break;
     case valio::c_int: text = shown(c.label, static_cast<int>(c.value), c.spec); break;
     case valio::c_uint: text = shown(c.label, static_cast<unsigned>(c.value), c.spec); break;
-    default: text = shown(c.label, c.value, c.spec); break;
+    default: text = shown(c.label, static_cast<long>(c.value), c.spec); break;
     }
     EXPECT_EQ(text, c.text);
 }
@@ -423,8 +428,10 @@ INSTANTIATE_TEST_SUITE_P(
         Entry{"Short", "hd", -300, "", "\n", "-300", -300},
         Entry{"UnsignedShort", "hu", 40000, "", "65535\n", "40000", 65535},
         Entry{"Unsigned", "u", 3e9, "", "\n", "3,000,000,000", 3e9},
-        Entry{"Long", "ld", -5e12, "", "\n", "-5,000,000,000,000", -5e12},
-        Entry{"UnsignedLong", "lu", 1e19, "", "\n", "10,000,000,000,000,000,000", 1e19},
+        Entry{"Long", "ld", long64 ? -5e12 : -2e9, "", "\n",
+              long64 ? "-5,000,000,000,000" : "-2,000,000,000", long64 ? -5e12 : -2e9},
+        Entry{"UnsignedLong", "lu", long64 ? 1e19 : 4e9, "", "\n",
+              long64 ? "10,000,000,000,000,000,000" : "4,000,000,000", long64 ? 1e19 : 4e9},
         Entry{"FloatNearest", "f", 0.1, "", "\n", "0.1", 0.1f},
         Entry{"FloatReply", "f", 0.1, "", "0.2\n", "0.1", 0.2f},
         Entry{"CharDefault", "c", 89.0, "", "\n", "Y", 'Y'},
@@ -443,9 +450,11 @@ INSTANTIATE_TEST_SUITE_P(
         // out-of-range replies keep their low-order bits, as glibc's scans do
         Entry{"ShortReplyWraps", "hd", 0, "", "70000\n", "0", 4464},
         Entry{"UnsignedReplyNegative", "u", 0, "", "-1\n", "0", 4294967295.0},
-        Entry{"IntReplyBeyondLong", "d", 0, "", "99999999999999999999\n", "0", -1},
+        // beyond the long range, the long's limit
+        Entry{"IntReplyBeyondLong", "d", 0, "", "99999999999999999999\n", "0",
+              long64 ? -1 : 2147483647},
         Entry{"LongReplyClamps", "ld", 0, "", "-99999999999999999999\n", "0",
-              -9223372036854775808.0},
+              static_cast<double>(std::numeric_limits<long>::min())},
         Entry{"FloatReplyOverflows", "f", 0, "", "3.5e38\n", "0",
               std::numeric_limits<double>::infinity()},
         // every reply line is read whole, however long
