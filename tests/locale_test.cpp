@@ -76,7 +76,7 @@ TEST_P(Locale, OfTheProgramIsNotValios)
 TEST_P(Locale, OfTheThreadIsNotValios)
 {
     ASSERT_TRUE(use(GetParam()));
-    locale_t own = newlocale(LC_ALL_MASK, GetParam(), nullptr);
+    locale_t own = duplocale(LC_GLOBAL_LOCALE);  // newlocale() would leak LOCPATH's copy
     setlocale(LC_ALL, "C");
     locale_t before = uselocale(own);
     EXPECT_EQ(dialogue(), shown_in_c);
