@@ -112,6 +112,13 @@ public:
         in_ = -1;
     }
 
+    // Stops reading standard output: what the program writes next is lost.
+    void close_output()
+    {
+        close(out_);
+        out_ = -1;
+    }
+
     // Ends the input, collects the rest of both outputs and returns the exit
     // status (-1 when the program was killed or did not end).
     int finish()
@@ -274,11 +281,12 @@ TEST_P(NoResult, SaysWhyOnStandardErrorAndFails)
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, NoResult,
-    testing::Values(NoRadius{"DiameterEqualsGap", "0.5", "3", "0.5",
-                             "the roller diameter d equals the gap g"},
-                    NoRadius{"NotANumber", "nan", "", "", "a measurement is not a finite number"},
-                    NoRadius{"Infinite", "", "1e999", "", "a measurement is not a finite number"},
-                    NoRadius{"Overflow", "1e300", "1e300", "", "the calculation overflows"}),
+    testing::Values(
+        NoRadius{"DiameterEqualsGap", "0.5", "3", "0.5", "the roller diameter d equals the gap g"},
+        NoRadius{"NotANumber", "nan", "", "", "a measurement is not a finite number"},
+        NoRadius{"Infinite", "", "1e999", "", "a measurement is not a finite number"},
+        NoRadius{"Overflow", "1e300", "1e300", "", "the calculation overflows"},
+        NoRadius{"OverflowInTheDivision", "1e-300", "1e10", "0", "the calculation overflows"}),
     [](const testing::TestParamInfo<NoRadius>& info) { return info.param.name; });
 
 TEST(Calculator, LostOutputIsAFailure)
@@ -292,6 +300,20 @@ TEST(Calculator, LostOutputIsAFailure)
     closed.send("\n\n\n");
     EXPECT_EQ(closed.finish(), 1);
     EXPECT_EQ(closed.err, "roller-radius: cannot write standard output: Bad file descriptor\n");
+}
+
+TEST(Calculator, OutputLostOnlyAtTheCloseIsAFailure)
+{
+    Session s;
+    ASSERT_TRUE(s.expect(prompt_d));
+    s.send("10\n");
+    ASSERT_TRUE(s.expect(prompt_m));
+    s.send("30\n");
+    ASSERT_TRUE(s.expect(prompt_g));
+    s.close_output();  // the result line waits in the buffer until the close
+    s.send("2\n");
+    EXPECT_EQ(s.finish(), 1);
+    EXPECT_EQ(s.err, "roller-radius: cannot write standard output: Broken pipe\n");
 }
 
 // Hostile input: none of it may crash the program, hang it or make its
