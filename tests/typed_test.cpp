@@ -6,12 +6,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <limits>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +257,43 @@ INSTANTIATE_TEST_SUITE_P(Streams, ReadError,
                              return info.param.name;
                          });
 
+TEST(Reply, EndOfInputWhateverErrnoHeldBefore)
+{
+    for (int error : {EINTR, EAGAIN}) {
+        Console con;
+        double d = 9;
+        errno = error;
+        EXPECT_EQ(valio::vin(con.in, con.out, "d", d, "lf", 0.25), valio::reply::ended);
+    }
+}
+
+// Threads that share one input each take whole lines.
+TEST(Reply, ThreadsSharingAnInputEachTakeWholeLines)
+{
+    constexpr int lines = 2000;
+    std::string input;
+    for (int i = 0; i < lines; i++)
+        input += std::to_string(1000000 + i) + "\n";
+    Console con(input);
+    std::vector<int> taken[2];
+    auto take = [&](std::vector<int>& mine) {
+        std::FILE* out = std::fopen("/dev/null", "w");
+        int n = 0;
+        while (valio::vin(con.in, out, "n", n, "d", 0) == valio::reply::given)
+            mine.push_back(n);
+        std::fclose(out);
+    };
+    std::thread one(take, std::ref(taken[0]));
+    take(taken[1]);
+    one.join();
+    std::vector<int> all = taken[0];
+    all.insert(all.end(), taken[1].begin(), taken[1].end());
+    std::sort(all.begin(), all.end());
+    ASSERT_EQ(all.size(), lines);
+    for (int i = 0; i < lines; i++)
+        EXPECT_EQ(all[i], 1000000 + i);
+}
+
 // The loop of the header's example: it ends at the end of input.
 TEST(Reply, AnotherPartLoopEndsAtTheEndOfInput)
 {
@@ -300,6 +339,7 @@ TEST(Waiting, NonBlockingInputIsWaitedFor)
     asker.join();
     EXPECT_EQ(r, valio::reply::given);
     EXPECT_EQ(d, 2.5);
+    EXPECT_EQ(std::ferror(p.in), 0);  // nothing failed
 }
 
 std::atomic<int> signals{0};
@@ -335,6 +375,7 @@ TEST(Waiting, ReadThatASignalInterruptsGoesOn)
     sigaction(SIGUSR1, &before, nullptr);
     EXPECT_EQ(r, valio::reply::given);
     EXPECT_EQ(n, 12);
+    EXPECT_EQ(std::ferror(p.in), 0);  // nothing failed
 }
 
 }  // namespace
