@@ -7,6 +7,17 @@
 #ifndef VALIO_VALIO_H
 #define VALIO_VALIO_H
 
+// Written here rather than generated, so that the header and valio.cpp can
+// be copied into another project as they are; a test holds them to the
+// project's version.
+#define VALIO_VERSION_MAJOR 0
+#define VALIO_VERSION_MINOR 1
+#define VALIO_VERSION_PATCH 0
+
+#if __cplusplus < 202002L
+#error "valio needs C++20 (-std=c++20 or later)"
+#else
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -235,4 +246,5 @@ int vpr(const char* label, const T& value, spec_for<std::type_identity_t<T>> spe
 
 }  // namespace valio
 
+#endif  // C++20
 #endif
