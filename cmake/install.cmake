@@ -18,6 +18,11 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/valio.pc.in ${PROJECT_BINARY_DIR}/val
 install(FILES ${PROJECT_BINARY_DIR}/valio.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 if(TARGET roller-radius)  # built for the tests too
+  # Linked to a shared libvalio, it finds it wherever the tree is installed.
+  if(valio_type STREQUAL SHARED_LIBRARY)
+    file(RELATIVE_PATH bin_to_lib /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
+    set_target_properties(roller-radius PROPERTIES INSTALL_RPATH $ORIGIN/${bin_to_lib})
+  endif()
   install(TARGETS roller-radius)
   install(FILES ${PROJECT_SOURCE_DIR}/calc/roller-radius.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()

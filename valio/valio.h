@@ -24,7 +24,16 @@
 #include <string>
 #include <type_traits>
 
-namespace valio {
+// A shared libvalio is built with hidden visibility and exports what this
+// namespace declares, the library's API; static or copied in, valio needs
+// no marking.
+#ifdef VALIO_SHARED_BUILD
+#define VALIO_API [[gnu::visibility("default")]]
+#else
+#define VALIO_API
+#endif
+
+namespace VALIO_API valio {
 
 // Conversion classes: the type of the variable that a spec describes.
 // A negative class means the spec is unusable.
