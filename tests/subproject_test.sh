@@ -19,7 +19,7 @@ cmake --build "$build" -j2 >>"$build.log" 2>&1 || { cat "$build.log"; fail "buil
 # Targets of ours beyond valio, and CTest's dashboard targets, must not be there.
 targets=$(cmake --build "$build" --target help | sed -n 's/^\.\.\. \([^ ]*\).*/\1/p')
 extra=$(grep -vxE 'all|clean|depend|edit_cache|rebuild_cache|list_install_components|install(/local|/strip)?|shop|roller|valio|(shop|roller)\.[ois]' <<<"$targets" || true)
-[ -z "$extra" ] || fail "targets beyond the parent's and valio: $(echo $extra)"
+[ -z "$extra" ] || fail "targets beyond the parent's and valio: ${extra//$'\n'/ }"
 for f in compile_commands.json DartConfiguration.tcl CTestTestfile.cmake; do
 	[ ! -e "$build/$f" ] || fail "$f in the parent's build folder"
 done
@@ -31,7 +31,7 @@ got=$(printf '25\n' | "$build/shop")
 
 cmake --install "$build" --prefix "$build/stage" >/dev/null
 installed=$(cd "$build/stage" && find . -type f -o -type l | sort)
-[ "$installed" = "$(printf './bin/shop\n./lib/libroller.so')" ] || fail "installed: $(echo $installed)"
+[ "$installed" = "$(printf './bin/shop\n./lib/libroller.so')" ] || fail "installed: ${installed//$'\n'/ }"
 
 # Asked for, the calculator builds under the parent's flags and runs.
 cmake "$build" -DROLLER_RADIUS_BUILD_CALCULATOR=ON >>"$build.log" 2>&1 || { cat "$build.log"; fail "configure failed"; }
