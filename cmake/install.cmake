@@ -24,5 +24,5 @@ if(TARGET roller-radius)  # built for the tests too
     set_target_properties(roller-radius PROPERTIES INSTALL_RPATH $ORIGIN/${bin_to_lib})
   endif()
   install(TARGETS roller-radius)
-  install(FILES ${PROJECT_SOURCE_DIR}/calc/roller-radius.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${PROJECT_BINARY_DIR}/roller-radius.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
