@@ -180,6 +180,13 @@ constexpr std::int8_t classify(const char* spec)
 // compiler names it in its error.
 void spec_does_not_name_the_type_of_the_variable();
 
+// Reads a spec that must be known at compile time: one that is not fails
+// here, and the compiler names this function in its error.
+consteval const char* spec_known_only_at_run_time_needs_valio_runtime(const char* const& spec)
+{
+    return spec;
+}
+
 // The class a target or value must have; untyped takes the spec's word.
 inline constexpr std::int8_t untyped = -1;
 
@@ -206,7 +213,10 @@ public:
     // Implicit, so that a literal spec converts at the call, as a format
     // string does for std::format.
     // cppcheck-suppress noExplicitConstructor
-    consteval spec_for(const char* spec) : text_(spec)
+    // The spec by reference, so that a variable is read inside, by the
+    // function that names valio::runtime.
+    consteval spec_for(const char* const& spec)
+        : text_(detail::spec_known_only_at_run_time_needs_valio_runtime(spec))
     {
         if (detail::classify(spec) != class_of<T>)
             detail::spec_does_not_name_the_type_of_the_variable();
