@@ -1,12 +1,13 @@
-# valio's library and header, a CMake package (find_package(valio), target
-# valio::valio) and a pkg-config file; the calculator and its manual page
-# when it is built.
+# valio's library, header and manual page, a CMake package
+# (find_package(valio), target valio::valio) and a pkg-config file; the
+# calculator and its manual page when it is built.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(valio_cmakedir ${CMAKE_INSTALL_LIBDIR}/cmake/valio)
 install(TARGETS valio EXPORT valio-targets INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/valio/valio.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/valio)
+install(FILES ${PROJECT_BINARY_DIR}/valio.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
 install(EXPORT valio-targets NAMESPACE valio:: DESTINATION ${valio_cmakedir})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/valio-config-version.cmake
                                  COMPATIBILITY SameMajorVersion)

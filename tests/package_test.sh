@@ -20,9 +20,13 @@ ln -s "$build" "$work/project/build"
 (cd "$work/project" && eval "$(block install)") >/dev/null
 prefix=$HOME/.local
 for f in bin/roller-radius include/valio/valio.h share/man/man1/roller-radius.1 \
-	lib/cmake/valio/valio-config.cmake lib/pkgconfig/valio.pc; do
+	share/man/man3/valio.3 lib/cmake/valio/valio-config.cmake lib/pkgconfig/valio.pc; do
 	[ -e "$prefix/$f" ] || fail "not installed: $f"
 done
+# man 3 valio finds the installed page and shows it without a warning.
+page=$(MANWIDTH=80 man --warnings -E UTF-8 -M "$prefix/share/man" 3 valio 2>"$work/man-warnings")
+[ ! -s "$work/man-warnings" ] || fail "man 3 valio: $(cat "$work/man-warnings")"
+[[ $page == *"VALIO(3)"*"vin"* ]] || fail "man 3 valio showed: $page"
 
 # Linked to a shared libvalio, it finds the installed one by itself.
 if ! got=$(printf '10\n30\n2\n' | "$prefix/bin/roller-radius" 2>&1) ||
