@@ -27,3 +27,7 @@ if(TARGET roller-radius)  # built for the tests too
   install(TARGETS roller-radius)
   install(FILES ${PROJECT_BINARY_DIR}/roller-radius.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
+
+# Debian's place for the licence; elsewhere it is the package's licence
+# text among its documents all the same.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)

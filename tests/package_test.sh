@@ -5,23 +5,37 @@
 # as the README writes them, and runs both.  The configured compiler and
 # flags stand in for the README's g++ and for cmake's defaults.
 #
-# usage: package_test.sh build-dir source-dir c++-compiler [compiler-flags [linker-flags]]
+# Given a Debian package, it checks the package's fields and installs the
+# package's files instead, unpacked under the scratch home's ~/.local as
+# they are under /usr.
+#
+# usage: package_test.sh build-dir source-dir c++-compiler [compiler-flags [linker-flags [package.deb]]]
 set -euo pipefail
-build=$(cd "$1" && pwd) source=$(cd "$2" && pwd) cxx=$3 flags=${4:-} ldflags=${5:-}
+build=$(cd "$1" && pwd) source=$(cd "$2" && pwd) cxx=$3 flags=${4:-} ldflags=${5:-} deb=${6:-}
 work=$build/package-test
 rm -rf "$work"
 mkdir -p "$work/home" "$work/project" "$work/cmake" "$work/pkg-config"
 fail() { echo "package: $*" >&2; exit 1; }
 block() { "$source/tests/readme_block.sh" "$source/README.md" "$1"; }
 
-# The README's install command, run where its build folder is this one.
 export HOME=$work/home
-ln -s "$build" "$work/project/build"
-(cd "$work/project" && eval "$(block install)") >/dev/null
 prefix=$HOME/.local
-for f in bin/roller-radius include/valio/valio.h share/man/man1/roller-radius.1 \
-	share/man/man3/valio.3 lib/cmake/valio/valio-config.cmake lib/pkgconfig/valio.pc; do
-	[ -e "$prefix/$f" ] || fail "not installed: $f"
+if [ -z "$deb" ]; then
+	# The README's install command, run where its build folder is this one.
+	ln -s "$build" "$work/project/build"
+	(cd "$work/project" && eval "$(block install)") >/dev/null
+else
+	for field in Package Version Maintainer Description; do
+		[ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "no $field in $deb"
+	done
+	dpkg-deb -x "$deb" "$work/root"
+	[ "$(find "$work/root" -mindepth 1 -maxdepth 1)" = "$work/root/usr" ] || fail "$deb installs beside /usr"
+	ln -s "$work/root/usr" "$prefix"
+fi
+# Debian keeps its manual pages compressed.
+for f in bin/roller-radius include/valio/valio.h share/man/man1/roller-radius.1 share/man/man3/valio.3 \
+	lib/cmake/valio/valio-config.cmake lib/pkgconfig/valio.pc share/doc/roller-radius/copyright; do
+	[ -e "$prefix/$f" ] || [ -e "$prefix/$f.gz" ] || fail "not installed: $f"
 done
 # man 3 valio finds the installed page and shows it without a warning.
 page=$(MANWIDTH=80 man --warnings -E UTF-8 -M "$prefix/share/man" 3 valio 2>"$work/man-warnings")
@@ -35,6 +49,7 @@ if ! got=$(printf '10\n30\n2\n' | "$prefix/bin/roller-radius" 2>&1) ||
 fi
 
 version=$(PKG_CONFIG_PATH=$prefix/lib/pkgconfig pkg-config --modversion valio)
+[ -z "$deb" ] || [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$deb is not version $version"
 if [ -e "$prefix/lib/libvalio.so" ]; then
 	# The soname carries the major version; only valio's API is exported.
 	soname=$(objdump -p "$prefix/lib/libvalio.so" | awk '$1 == "SONAME" { print $2 }')
