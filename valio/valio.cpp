@@ -124,7 +124,7 @@ struct Directive {
     std::string flags;
     bool precision = false;
     bool oversized = false;  // a width or precision beyond max_field
-    char mod = '\0';         // length modifier: 'h' (for h and hh), 'l' or 'L'
+    std::string mod;         // length modifier: "hh", "h", "l", "L" or none
     char conv = '\0';
 };
 
@@ -156,8 +156,8 @@ Directive read_directive(const char*& p)
     }
     if (in(*p, "hlL")) {
         d.mod = *p++;
-        if (d.mod == 'h' && *p == 'h')
-            p++;
+        if (d.mod == "h" && *p == 'h')
+            d.mod += *p++;
     }
     d.conv = *p;
     if (*p != '\0')
@@ -183,21 +183,51 @@ Arg taken(const Directive& d)
     if (d.oversized || !defined(d))
         return Arg::bad;
     if (in(d.conv, "diouxX"))
-        return d.mod == 'l' ? Arg::long_ : d.mod == 'L' ? Arg::bad : Arg::int_;
+        return d.mod == "l" ? Arg::long_ : d.mod == "L" ? Arg::bad : Arg::int_;
     if (d.conv == 'c')
-        return d.mod == '\0' ? Arg::int_ : Arg::bad;
+        return d.mod.empty() ? Arg::int_ : Arg::bad;
     if (d.conv == 's')
-        return d.mod == '\0' ? Arg::text : Arg::bad;
+        return d.mod.empty() ? Arg::text : Arg::bad;
     if (in(d.conv, "fFeEgGaA"))
-        return d.mod == '\0' || d.mod == 'l' ? Arg::double_ : Arg::bad;
+        return d.mod.empty() || d.mod == "l" ? Arg::double_ : Arg::bad;
     return Arg::bad;  // %n, %p, unknown and incomplete directives
 }
 
-// The argument that fmt takes: bad unless fmt holds exactly one directive
-// ("%%" is literal text) with neither '*' nor positional arguments.
-Arg format_arg(const char* fmt)
+// The size of the integer that an integer directive converts to.
+std::size_t converted_size(const Directive& d)
 {
-    Arg arg = Arg::bad;
+    if (d.mod == "hh")
+        return sizeof(char);
+    if (d.mod == "h")
+        return sizeof(short);
+    return d.mod == "l" ? sizeof(long) : sizeof(int);
+}
+
+// The size of an integer class's values.
+std::size_t class_size(std::int8_t t)
+{
+    switch (t) {
+    case c_char: return sizeof(char);
+    case c_short:
+    case c_ushort: return sizeof(short);
+    case c_long:
+    case c_ulong: return sizeof(long);
+    default: return sizeof(int);
+    }
+}
+
+// Whether a directive takes the argument that class t delivers, and does
+// not convert it to a narrower integer, which would show another number.
+bool takes(const Directive& d, std::int8_t t)
+{
+    return taken(d) == delivered(t) && !(in(d.conv, "diouxX") && converted_size(d) < class_size(t));
+}
+
+// Whether fmt holds exactly one directive ("%%" is literal text), with
+// neither '*' nor positional arguments, that takes the value of class t.
+bool fits(const char* fmt, std::int8_t t)
+{
+    bool fit = false;
     int directives = 0;
     for (const char* p = std::strchr(fmt, '%'); p != nullptr; p = std::strchr(p, '%')) {
         p++;
@@ -206,10 +236,10 @@ Arg format_arg(const char* fmt)
             continue;
         }
         if (++directives > 1)
-            return Arg::bad;
-        arg = taken(read_directive(p));
+            return false;
+        fit = takes(read_directive(p), t);
     }
-    return arg;
+    return fit;
 }
 
 // vpr's format: a '%' spec as it stands; a bare one behind a '%', the
@@ -231,7 +261,7 @@ std::string format_for(std::FILE* out, const void* value, const char* spec, std:
 // format cannot take that value, or the print conversion fails.
 bool render(std::string& text, const std::string& format, const void* v, std::int8_t t)
 {
-    if (format_arg(format.c_str()) != delivered(t))
+    if (!fits(format.c_str(), t))
         return false;
     const char* f = format.c_str();
     switch (t) {
@@ -529,6 +559,7 @@ int detail::show(std::FILE* out, const char* label, const void* value, std::int8
     std::string text;
     if (!agrees(t, want) || !render(text, format_for(out, value, spec, t), value, t))
         return std::fprintf(out, "vpr ERROR\n");
+    text.resize(std::strlen(text.c_str()));  // a char 0 ends the text, as any C text
     bool eng = false;
     if (t == c_float && has(text.c_str(), "eE"))
         eng = engineer(out, text, *static_cast<const float*>(value), spec);
