@@ -65,10 +65,14 @@ else
 	[ -e "$prefix/lib/libvalio.a" ] || fail "not installed: lib/libvalio.a or lib/libvalio.so"
 fi
 
-# The README's program is the example that the build compiles.
+# The README's program is the example that the build compiles, and its
+# excerpt of the other example is that example's code.
 block examples/dialogue.cpp >"$work/app.cpp"
 cmp -s "$work/app.cpp" "$source/examples/dialogue.cpp" ||
 	fail "the README's program differs from examples/dialogue.cpp"
+excerpt=$(block examples/list.cpp)
+[[ $(<"$source/examples/list.cpp") == *"$excerpt"* ]] ||
+	fail "the README's excerpt of examples/list.cpp is not in that file"
 cp "$work/app.cpp" "$work/cmake/"
 cp "$work/app.cpp" "$work/pkg-config/"
 block CMakeLists.txt >"$work/cmake/CMakeLists.txt"
