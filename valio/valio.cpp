@@ -20,7 +20,7 @@
 #include <string>
 #include <type_traits>
 
-namespace valio {
+namespace VALIO_API valio {  // exported from a shared libvalio, as valio.h says
 namespace {
 
 constexpr double tolerance = 1e-9;
