@@ -267,31 +267,36 @@ TEST(Reply, EndOfInputWhateverErrnoHeldBefore)
     }
 }
 
-// Threads that share one input each take whole lines.
+// Threads that share one input each take whole lines.  The lines are
+// long, so that reading one takes long enough for the other thread to
+// cut in.
 TEST(Reply, ThreadsSharingAnInputEachTakeWholeLines)
 {
-    constexpr int lines = 2000;
+    constexpr int lines = 4000;
+    auto line = [](int i) { return std::to_string(i) + std::string(400, 'x'); };
     std::string input;
     for (int i = 0; i < lines; i++)
-        input += std::to_string(1000000 + i) + "\n";
+        input += line(i) + "\n";
     Console con(input);
-    std::vector<int> taken[2];
-    auto take = [&](std::vector<int>& mine) {
+    std::vector<std::string> taken[2];
+    auto take = [&](std::vector<std::string>& mine) {
         std::FILE* out = std::fopen("/dev/null", "w");
-        int n = 0;
-        while (valio::vin(con.in, out, "n", n, "d", 0) == valio::reply::given)
-            mine.push_back(n);
+        std::string s;
+        while (valio::vin(con.in, out, "s", s, "s", 0) == valio::reply::given)
+            mine.push_back(s);
         std::fclose(out);
     };
     std::thread one(take, std::ref(taken[0]));
     take(taken[1]);
     one.join();
-    std::vector<int> all = taken[0];
+    std::vector<std::string> all = taken[0];
     all.insert(all.end(), taken[1].begin(), taken[1].end());
-    std::sort(all.begin(), all.end());
-    ASSERT_EQ(all.size(), lines);
+    std::vector<std::string> want;
     for (int i = 0; i < lines; i++)
-        EXPECT_EQ(all[i], 1000000 + i);
+        want.push_back(line(i));
+    std::sort(all.begin(), all.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(all, want);
 }
 
 // The loop of the header's example: it ends at the end of input.
