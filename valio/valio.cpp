@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +83,127 @@ std::int8_t spec_class(std::FILE* out, const char* spec)
     return t;
 }
 
+// The fewest decimals follow the trial rule: the first precision i, 0 to
+// 9, at which printf's rendering of the value, read back with strtod,
+// comes within the tolerance.  The trials here are that rule made cheap,
+// not another one: std::to_chars renders the digits printf renders, with
+// no locale; read_back() reads a rendering as strtod reads it; and one
+// rendering at the finest precision settles most trials without their own.
+
+// Room for a finite double with ten decimals and the terminator: 309
+// integer digits, a sign and a point.
+constexpr std::size_t rendering_size = std::numeric_limits<double>::max_exponent10 + 1 + 2 + 10 + 1;
+using Rendering = char[rendering_size];
+
+// Renders the finite x as printf's conversion c ('e', 'f' or 'g') does
+// with precision i in the "C" locale, in lower case, into text; returns
+// the end.  Not for infinity and NaN: the two write a NaN's sign apart.
+char* render_finite(Rendering& text, double x, char c, int i)
+{
+    auto style = c == 'e'   ? std::chars_format::scientific
+                 : c == 'f' ? std::chars_format::fixed
+                            : std::chars_format::general;
+    char* end = std::to_chars(text, text + rendering_size - 1, x, style, i).ptr;
+    *end = '\0';
+    return end;
+}
+
+// The powers of ten that are doubles exactly.
+constexpr double exact_power[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Reads the exponent after a rendering's 'e' at p into e; returns its end.
+const char* read_exponent(const char* p, const char* end, int& e)
+{
+    return std::from_chars(*p == '+' ? p + 1 : p, end, e).ptr;
+}
+
+// The double nearest to the rendering [text, end), as strtod reads it.  A
+// rendering is n * 10^k with n its digits as an integer: when n is at most
+// 2^53 and |k| at most 22, both are doubles, and one multiplication or
+// division of them rounds exactly as strtod rounds the text.  With excess
+// precision (the x87) that one operation would be rounded twice.
+double read_back(const char* text, const char* end)
+{
+    constexpr std::uint64_t exact = std::uint64_t{1} << 53;
+    bool minus = *text == '-';
+    const char* p = minus ? text + 1 : text;
+    std::uint64_t n = 0;
+    int k = 0;
+    bool point = false;
+    for (; p != end && n <= exact; p++) {
+        if (*p == '.') {
+            point = true;
+            continue;
+        }
+        if (*p < '0' || *p > '9')
+            break;
+        n = n * 10 + static_cast<unsigned>(*p - '0');
+        if (point)
+            k--;
+    }
+    int e = 0;
+    if (p != end && *p == 'e')
+        p = read_exponent(p + 1, end, e);
+    k += e;
+    if (FLT_EVAL_METHOD != 0 || p != end || n > exact || k < -22 || k > 22)
+        return std::strtod(text, nullptr);
+    double v =
+        k < 0 ? static_cast<double>(n) / exact_power[-k] : static_cast<double>(n) * exact_power[k];
+    return minus ? -v : v;
+}
+
+// Whether a rendering of x reads back within the tolerance.  A float
+// reads back as the float nearest to the text.
+bool reads_back(double x, bool single, const char* text, const char* end)
+{
+    double back = read_back(text, end);
+    if (single)
+        back = static_cast<float>(back);
+    return std::fabs(x - back) < tolerance;
+}
+
+// The lower-case conversion of a spec of class 8 or 9.
+char conversion(const char* spec)
+{
+    char c = *conv_char(spec);
+    return in(c, "eE") ? 'e' : in(c, "fF") ? 'f' : 'g';
+}
+
+// The rendering of the finest trial, at precision 9.  It keeps p digits
+// after the point: 9, or 8 for 'g', whose precision counts significant
+// digits.
+struct Finest {
+    Rendering text;
+    char* end;
+    int p;
+    std::uint32_t last;  // the p digits, as a number
+    double unit;         // the value of the last of them
+};
+
+void render_finest(Finest& f, double x, char c)
+{
+    f.p = c == 'g' ? 8 : 9;
+    f.end = render_finite(f.text, x, c == 'f' ? 'f' : 'e', f.p);
+    const char* point = std::strchr(f.text, '.');
+    f.last = 0;
+    for (int k = 1; k <= f.p; k++)
+        f.last = f.last * 10 + static_cast<unsigned>(point[k] - '0');
+    int e = 0;
+    if (c != 'f')
+        read_exponent(point + f.p + 2, f.end, e);
+    f.unit = c == 'f' ? 1e-9 : std::pow(10.0, e - f.p);
+}
+
+// A trial at precision i keeps j digits after the point, and renders the
+// point of its grid nearest to x, its grid being the multiples of 10^(p-j)
+// units (within x's decade for 'e' and 'g').  The finest rendering lies
+// within half a unit of x.  So when its last p-j digits lie d units from
+// the trial's grid, the trial renders a point at least d - 1/2 units from
+// x, whose read-back is at most a relative 2^-53 (2^-23 for a float)
+// farther.  When d is 0, the trial renders the finest rendering's own
+// value, since every other point of its grid is farther from x.
 int decimals(std::FILE* out, const void* value, const char* spec)
 {
     std::int8_t t = spec_class(out, spec);
@@ -88,20 +211,30 @@ int decimals(std::FILE* out, const void* value, const char* spec)
         return 0;
     bool single = t == c_float;
     double x = single ? *static_cast<const float*>(value) : *static_cast<const double*>(value);
-    char cc = *conv_char(spec);
-    std::string text;
-    for (int i = 0; i < 10; i++) {
-        char fmt[8];  // at most "%.9lf"
-        std::snprintf(fmt, sizeof fmt, "%%.%d%s%c", i, single ? "" : "l", cc);
-        print(text, fmt, x);
-        double back = std::strtod(text.c_str(), nullptr);
-        // A float reads back as the float nearest to the text.
-        if (single)
-            back = static_cast<float>(back);
-        if (std::fabs(x - back) < tolerance)
-            return i;
+    // Infinity and NaN read back as themselves, but their difference is NaN.
+    if (!std::isfinite(x))
+        return 10;
+    char c = conversion(spec);
+    Finest fine;
+    render_finest(fine, x, c);
+    // Twice the read-back's error, which also covers the rounding here.
+    double slack = tolerance + (single ? 0x1p-22 : 0x1p-52) * (2 * std::fabs(x) + 1);
+    static constexpr std::uint32_t power[] = {1,      10,      100,      1000,      10000,
+                                              100000, 1000000, 10000000, 100000000, 1000000000};
+    // The finest trial, i = 9, keeps all p digits: its d is 0.
+    for (int i = 0;; i++) {
+        std::uint32_t grid = power[fine.p - (c == 'g' ? std::max(i, 1) - 1 : i)];
+        std::uint32_t d = std::min(fine.last % grid, grid - fine.last % grid);
+        // This trial and every later one render the finest rendering's value.
+        if (d == 0)
+            return reads_back(x, single, fine.text, fine.end) ? i : 10;
+        if ((d - 0.5) * fine.unit < slack) {
+            Rendering text;
+            char* end = render_finite(text, x, c, i);
+            if (reads_back(x, single, text, end))
+                return i;
+        }
     }
-    return 10;
 }
 
 // The print argument that a class delivers, and that a directive takes.
