@@ -1,7 +1,8 @@
 // ndec against its rule, tried the long way on a large random sample: the
 // fewest precisions 0 to 9 whose printf rendering reads back with strtod
 // within 1e-9.  valio computes the same number with fewer and cheaper
-// trials; this shows it is the same number.
+// trials, and renders a bare spec's value without printf; this shows that
+// both come out the same.
 #include "valio/valio.h"
 
 #include <cmath>
@@ -143,15 +144,56 @@ const Source sources[] = {
      }},
 };
 
-// What ndec and the trials each say of x with spec, when they differ.
+// A stream in memory for what vpr shows, one per thread.
+class Shown {
+public:
+    Shown() : out_(open_memstream(&buf_, &len_)) {}
+    ~Shown()
+    {
+        std::fclose(out_);
+        std::free(buf_);
+    }
+    Shown(const Shown&) = delete;
+    Shown& operator=(const Shown&) = delete;
+
+    template <class T>
+    std::string operator()(T x, const char* spec)
+    {
+        std::rewind(out_);
+        valio::vpr(out_, "", &x, spec);
+        std::fflush(out_);
+        return {buf_, len_};
+    }
+
+private:
+    char* buf_ = nullptr;
+    std::size_t len_ = 0;
+    std::FILE* out_;
+};
+
+// What ndec and the trials each say of x with a bare spec, when they
+// differ; and what vpr shows with it, when that is not what it shows with
+// the '%' spec of the same decimals, whose value printf renders.
 template <class T>
-void compare(T x, const char* spec, std::vector<std::string>& found)
+void compare(T x, const char* spec, Shown& shown, std::vector<std::string>& found)
 {
-    int want = trial_ndec(x, sizeof x == sizeof(float), spec[std::strlen(spec) - 1]);
+    bool single = sizeof x == sizeof(float);
+    char conv = spec[std::strlen(spec) - 1];
+    int want = trial_ndec(x, single, conv);
     int got = valio::ndec(&x, spec);
+    std::ostringstream os;
+    os << std::hexfloat << x << " '" << spec << "': ";
     if (got != want) {
-        std::ostringstream os;
-        os << std::hexfloat << x << " '" << spec << "': ndec " << got << ", the trials " << want;
+        os << "ndec " << got << ", the trials " << want;
+        found.push_back(os.str());
+        return;
+    }
+    char printed[16];
+    std::snprintf(printed, sizeof printed, "%%.%d%s%c", want, single ? "" : "l", conv);
+    std::string bare = shown(x, spec);
+    std::string full = shown(x, printed);
+    if (bare != full) {
+        os << "shows '" << bare << "', '" << printed << "' shows '" << full << "'";
         found.push_back(os.str());
     }
 }
@@ -166,6 +208,7 @@ std::vector<std::string> mismatches(const Source& source, int share)
     for (const char* p = source.name; *p != '\0'; p++)
         r.state = r.state * 31 + static_cast<unsigned char>(*p);
     std::vector<std::string> found;
+    Shown shown;
     for (int n = 0; n < DECIMALS_SAMPLE / shares && found.size() < 10; n++) {
         double x = source.value(r);
         for (const char* c = "feg"; *c != '\0'; c++) {
@@ -173,8 +216,8 @@ std::vector<std::string> mismatches(const Source& source, int share)
             char conv = r.below(2) == 0 ? *c : static_cast<char>(*c - 'a' + 'A');
             char dspec[] = {'l', conv, '\0'};
             char fspec[] = {conv, '\0'};
-            compare(x, dspec, found);
-            compare(narrowed(x), fspec, found);
+            compare(x, dspec, shown, found);
+            compare(narrowed(x), fspec, shown, found);
         }
     }
     return found;

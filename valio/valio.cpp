@@ -95,11 +95,14 @@ std::int8_t spec_class(std::FILE* out, const char* spec)
 constexpr std::size_t rendering_size = std::numeric_limits<double>::max_exponent10 + 1 + 2 + 10 + 1;
 using Rendering = char[rendering_size];
 
-// Renders the finite x as printf's conversion c ('e', 'f' or 'g') does
-// with precision i in the "C" locale, in lower case, into text; returns
-// the end.  Not for infinity and NaN: the two write a NaN's sign apart.
-char* render_finite(Rendering& text, double x, char c, int i)
+// Renders x as printf's conversion c ('e', 'f' or 'g') renders it with
+// precision i in the "C" locale, in lower case, into text; returns the end.
+char* render_as_printf(Rendering& text, double x, char c, int i)
 {
+    // Infinity and NaN take no precision, and std::to_chars writes the
+    // sign of a NaN otherwise than printf.
+    if (!std::isfinite(x))
+        return text + std::snprintf(text, sizeof text, "%f", x);
     auto style = c == 'e'   ? std::chars_format::scientific
                  : c == 'f' ? std::chars_format::fixed
                             : std::chars_format::general;
@@ -185,7 +188,7 @@ struct Finest {
 void render_finest(Finest& f, double x, char c)
 {
     f.p = c == 'g' ? 8 : 9;
-    f.end = render_finite(f.text, x, c == 'f' ? 'f' : 'e', f.p);
+    f.end = render_as_printf(f.text, x, c == 'f' ? 'f' : 'e', f.p);
     const char* point = std::strchr(f.text, '.');
     f.last = 0;
     for (int k = 1; k <= f.p; k++)
@@ -230,7 +233,7 @@ int decimals(std::FILE* out, const void* value, const char* spec)
             return reads_back(x, single, fine.text, fine.end) ? i : 10;
         if ((d - 0.5) * fine.unit < slack) {
             Rendering text;
-            char* end = render_finite(text, x, c, i);
+            char* end = render_as_printf(text, x, c, i);
             if (reads_back(x, single, text, end))
                 return i;
         }
@@ -345,28 +348,45 @@ Arg format_arg(const char* fmt)
     return arg;
 }
 
-// vpr's format: a '%' spec as it stands; a bare one behind a '%', the
-// floating-point classes with the fewest decimals that show the value.
-std::string format_for(std::FILE* out, const void* value, const char* spec, std::int8_t t)
+// vpr's format for the print conversion: a '%' spec as it stands, a bare
+// one behind a '%'.
+std::string format_for(const char* spec)
 {
     if (std::strchr(spec, '%') != nullptr)
         return spec;
-    if (t != c_float && t != c_double)
-        return std::string("%") + spec;
-    // The width and precision of a bare spec are dropped; the conversion
-    // character and any text after it are kept.
-    std::string fmt;
-    print(fmt, "%%.%d%s%s", decimals(out, value, spec), t == c_double ? "l" : "", conv_char(spec));
-    return fmt;
+    return std::string("%") + spec;
+}
+
+// The text of a bare spec of class 8 or 9: the value with the fewest
+// decimals that show it, as the format '%.' + their number + the spec
+// from its conversion character on prints it.  The width and precision of
+// a bare spec are dropped; the conversion character and any text after
+// it are kept, and that text has no '%'.
+void render_fewest(std::FILE* out, std::string& text, const void* v, const char* spec,
+                   std::int8_t t)
+{
+    double x = t == c_float ? *static_cast<const float*>(v) : *static_cast<const double*>(v);
+    Rendering r;
+    char* end = render_as_printf(r, x, conversion(spec), decimals(out, v, spec));
+    const char* cc = conv_char(spec);
+    if (in(*cc, "EFG"))
+        std::transform(r, end, r, [](char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; });
+    text.assign(r, end);
+    text += cc + 1;
 }
 
 // Prints the value, read as its class says, into text.  False when the
 // format cannot take that value, or the print conversion fails.
-bool render(std::string& text, const std::string& format, const void* v, std::int8_t t)
+bool render(std::FILE* out, std::string& text, const void* v, const char* spec, std::int8_t t)
 {
-    if (format_arg(format.c_str()) != delivered(t))
-        return false;
+    if ((t == c_float || t == c_double) && std::strchr(spec, '%') == nullptr) {
+        render_fewest(out, text, v, spec, t);
+        return true;
+    }
+    std::string format = format_for(spec);
     const char* f = format.c_str();
+    if (format_arg(f) != delivered(t))
+        return false;
     switch (t) {
     case c_char: return print(text, f, int{*static_cast<const char*>(v)});
     case c_text: return print(text, f, static_cast<const char*>(v));
@@ -436,12 +456,16 @@ bool engineer(std::FILE* out, std::string& text, F x, const char* spec)
     int s = (x > 0) - (x < 0);
     y = static_cast<F>(s * y);
     int n = decimals(out, &y, sizeof(F) == sizeof(float) ? "f" : "lf");
-    print(text, "%.*f E%-d", n, double{y}, e);
+    Rendering r;
+    char* end = render_as_printf(r, y, 'f', n);
+    text.assign(r, end);
     // The fewest decimals can round 999.99... up to 1000, which is the
     // next multiple of three.
-    if (std::fabs(std::strtod(text.c_str(), nullptr)) >= 1000)
-        print(text, "%d E%-d", s, e + 3);
-    text += literal(tail_of(spec));
+    if (std::fabs(read_back(r, end)) >= 1000) {
+        text = std::to_string(s);
+        e += 3;
+    }
+    text += " E" + std::to_string(e) + literal(tail_of(spec));
     return true;
 }
 
@@ -660,7 +684,7 @@ int detail::show(std::FILE* out, const char* label, const void* value, std::int8
     CLocale c;
     std::int8_t t = spec_class(out, spec);
     std::string text;
-    if (!agrees(t, want) || !render(text, format_for(out, value, spec, t), value, t))
+    if (!agrees(t, want) || !render(out, text, value, spec, t))
         return std::fprintf(out, "vpr ERROR\n");
     bool eng = false;
     if (t == c_float && has(text.c_str(), "eE"))
