@@ -180,6 +180,7 @@ char conversion(const char* spec)
 struct Finest {
     Rendering text;
     char* end;
+    const char* point;
     int p;
     std::uint32_t last;  // the p digits, as a number
     double unit;         // the value of the last of them
@@ -189,15 +190,31 @@ void render_finest(Finest& f, double x, char c)
 {
     f.p = c == 'g' ? 8 : 9;
     f.end = render_as_printf(f.text, x, c == 'f' ? 'f' : 'e', f.p);
-    const char* point = std::strchr(f.text, '.');
+    f.point = std::strchr(f.text, '.');
     f.last = 0;
     for (int k = 1; k <= f.p; k++)
-        f.last = f.last * 10 + static_cast<unsigned>(point[k] - '0');
+        f.last = f.last * 10 + static_cast<unsigned>(f.point[k] - '0');
     int e = 0;
     if (c != 'f')
-        read_exponent(point + f.p + 2, f.end, e);
+        read_exponent(f.point + f.p + 2, f.end, e);
     f.unit = c == 'f' ? 1e-9 : std::pow(10.0, e - f.p);
 }
+
+// The finest rendering with j digits after the point, its others being 0,
+// as the trial that keeps j renders it with 'e' or 'f'.
+char* cut(Rendering& text, const Finest& fine, int j)
+{
+    char* end = std::copy(fine.text, j == 0 ? fine.point : fine.point + 1 + j, text);
+    end = std::copy(fine.point + 1 + fine.p, static_cast<const char*>(fine.end), end);
+    *end = '\0';
+    return end;
+}
+
+// The fewest decimals and the rendering with them.
+struct Fewest {
+    int n;
+    char* end;  // of the rendering
+};
 
 // A trial at precision i keeps j digits after the point, and renders the
 // point of its grid nearest to x, its grid being the multiples of 10^(p-j)
@@ -207,17 +224,11 @@ void render_finest(Finest& f, double x, char c)
 // x, whose read-back is at most a relative 2^-53 (2^-23 for a float)
 // farther.  When d is 0, the trial renders the finest rendering's own
 // value, since every other point of its grid is farther from x.
-int decimals(std::FILE* out, const void* value, const char* spec)
+Fewest fewest(Rendering& text, double x, bool single, char c)
 {
-    std::int8_t t = spec_class(out, spec);
-    if (t != c_float && t != c_double)
-        return 0;
-    bool single = t == c_float;
-    double x = single ? *static_cast<const float*>(value) : *static_cast<const double*>(value);
     // Infinity and NaN read back as themselves, but their difference is NaN.
     if (!std::isfinite(x))
-        return 10;
-    char c = conversion(spec);
+        return {10, render_as_printf(text, x, c, 10)};
     Finest fine;
     render_finest(fine, x, c);
     // Twice the read-back's error, which also covers the rounding here.
@@ -226,18 +237,33 @@ int decimals(std::FILE* out, const void* value, const char* spec)
                                               100000, 1000000, 10000000, 100000000, 1000000000};
     // The finest trial, i = 9, keeps all p digits: its d is 0.
     for (int i = 0;; i++) {
-        std::uint32_t grid = power[fine.p - (c == 'g' ? std::max(i, 1) - 1 : i)];
+        int j = c == 'g' ? std::max(i, 1) - 1 : i;
+        std::uint32_t grid = power[fine.p - j];
         std::uint32_t d = std::min(fine.last % grid, grid - fine.last % grid);
         // This trial and every later one render the finest rendering's value.
-        if (d == 0)
-            return reads_back(x, single, fine.text, fine.end) ? i : 10;
+        if (d == 0) {
+            if (!reads_back(x, single, fine.text, fine.end))
+                return {10, render_as_printf(text, x, c, 10)};
+            return {i, c == 'g' ? render_as_printf(text, x, c, i) : cut(text, fine, j)};
+        }
         if ((d - 0.5) * fine.unit < slack) {
-            Rendering text;
             char* end = render_as_printf(text, x, c, i);
             if (reads_back(x, single, text, end))
-                return i;
+                return {i, end};
         }
     }
+}
+
+// ndec: the fewest decimals of the value as spec reads it.
+int decimals(std::FILE* out, const void* value, const char* spec)
+{
+    std::int8_t t = spec_class(out, spec);
+    if (t != c_float && t != c_double)
+        return 0;
+    bool single = t == c_float;
+    double x = single ? *static_cast<const float*>(value) : *static_cast<const double*>(value);
+    Rendering text;
+    return fewest(text, x, single, conversion(spec)).n;
 }
 
 // The print argument that a class delivers, and that a directive takes.
@@ -362,12 +388,12 @@ std::string format_for(const char* spec)
 // from its conversion character on prints it.  The width and precision of
 // a bare spec are dropped; the conversion character and any text after
 // it are kept, and that text has no '%'.
-void render_fewest(std::FILE* out, std::string& text, const void* v, const char* spec,
-                   std::int8_t t)
+void render_fewest(std::string& text, const char* spec, const void* v, std::int8_t t)
 {
-    double x = t == c_float ? *static_cast<const float*>(v) : *static_cast<const double*>(v);
+    bool single = t == c_float;
+    double x = single ? *static_cast<const float*>(v) : *static_cast<const double*>(v);
     Rendering r;
-    char* end = render_as_printf(r, x, conversion(spec), decimals(out, v, spec));
+    char* end = fewest(r, x, single, conversion(spec)).end;
     const char* cc = conv_char(spec);
     if (in(*cc, "EFG"))
         std::transform(r, end, r, [](char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; });
@@ -377,10 +403,10 @@ void render_fewest(std::FILE* out, std::string& text, const void* v, const char*
 
 // Prints the value, read as its class says, into text.  False when the
 // format cannot take that value, or the print conversion fails.
-bool render(std::FILE* out, std::string& text, const void* v, const char* spec, std::int8_t t)
+bool render(std::string& text, const char* spec, const void* v, std::int8_t t)
 {
     if ((t == c_float || t == c_double) && std::strchr(spec, '%') == nullptr) {
-        render_fewest(out, text, v, spec, t);
+        render_fewest(text, spec, v, t);
         return true;
     }
     std::string format = format_for(spec);
@@ -439,7 +465,7 @@ std::string literal(const char* s)
 // value's class, into which the mantissa is stored after every step.
 // Infinity and NaN have no exponent and keep their plain rendering.
 template <class F>
-bool engineer(std::FILE* out, std::string& text, F x, const char* spec)
+bool engineer(std::string& text, F x, const char* spec)
 {
     if (!std::isfinite(x))
         return false;
@@ -455,9 +481,8 @@ bool engineer(std::FILE* out, std::string& text, F x, const char* spec)
     }
     int s = (x > 0) - (x < 0);
     y = static_cast<F>(s * y);
-    int n = decimals(out, &y, sizeof(F) == sizeof(float) ? "f" : "lf");
     Rendering r;
-    char* end = render_as_printf(r, y, 'f', n);
+    char* end = fewest(r, y, sizeof(F) == sizeof(float), 'f').end;
     text.assign(r, end);
     // The fewest decimals can round 999.99... up to 1000, which is the
     // next multiple of three.
@@ -684,13 +709,13 @@ int detail::show(std::FILE* out, const char* label, const void* value, std::int8
     CLocale c;
     std::int8_t t = spec_class(out, spec);
     std::string text;
-    if (!agrees(t, want) || !render(out, text, value, spec, t))
+    if (!agrees(t, want) || !render(text, spec, value, t))
         return std::fprintf(out, "vpr ERROR\n");
     bool eng = false;
     if (t == c_float && has(text.c_str(), "eE"))
-        eng = engineer(out, text, *static_cast<const float*>(value), spec);
+        eng = engineer(text, *static_cast<const float*>(value), spec);
     else if (t == c_double && has(text.c_str(), "eE"))
-        eng = engineer(out, text, *static_cast<const double*>(value), spec);
+        eng = engineer(text, *static_cast<const double*>(value), spec);
     if (t > c_ushort && !eng)
         group(text);
     if (*label != '\0')
