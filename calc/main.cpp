@@ -20,9 +20,11 @@ void share_stdin()
         std::setvbuf(stdin, nullptr, _IONBF, 0);
 }
 
-// Leaves the offset of a file just after the last line read.
+// Leaves the offset of a file just after the last line read, as POSIX
+// defines fflush() on a seekable input; a pipe is left as it is.
 void leave_stdin()
 {
+    // cppcheck-suppress fflushOnInputStream
     std::fflush(stdin);
     std::fclose(stdin);
 }

@@ -1,13 +1,21 @@
 // The calculator as its users run it: the built binary behind pipes, each
 // reply written only once its whole prompt has been read.
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -24,7 +32,9 @@ const std::string prompt_g = "Gap (g) [0.1] ? ";
 struct Setup {
     const char* stdout_path = nullptr;  // a file in place of the output pipe
     bool stdout_closed = false;
+    int stdin_fd = -1;  // in place of the input pipe; the session closes it
     bool stdin_closed = false;
+    bool stdin_nonblocking = false;
 };
 
 // roller-radius running behind pipes.  Every wait is bounded, so a
@@ -39,7 +49,9 @@ public:
             ADD_FAILURE() << "pipe";
         pid_ = fork();
         if (pid_ == 0) {
-            dup2(in[0], 0);
+            dup2(setup.stdin_fd >= 0 ? setup.stdin_fd : in[0], 0);
+            if (setup.stdin_nonblocking)
+                fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
             if (setup.stdout_path != nullptr)
                 dup2(open(setup.stdout_path, O_WRONLY), 1);
             else
@@ -57,6 +69,8 @@ public:
         close(in[0]);
         close(out[1]);
         close(err[1]);
+        if (setup.stdin_fd >= 0)
+            close(setup.stdin_fd);
         in_ = in[1];
         out_ = out[0];
         err_ = err[0];
@@ -98,6 +112,13 @@ public:
         in_ = -1;
     }
 
+    // Stops reading standard output: what the program writes next is lost.
+    void close_output()
+    {
+        close(out_);
+        out_ = -1;
+    }
+
     // Ends the input, collects the rest of both outputs and returns the exit
     // status (-1 when the program was killed or did not end).
     int finish()
@@ -108,15 +129,37 @@ public:
         while (pump(deadline)) {
         }
         int status = 0;
-        waitpid(pid_, &status, 0);
+        rusage usage{};
+        wait4(pid_, &status, 0, &usage);
+        peak_kb = usage.ru_maxrss;
         pid_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    pid_t pid() const { return pid_; }
+
+    // Waits until the program sleeps, which after its prompt it does only
+    // when it waits for input.
+    testing::AssertionResult waits_for_input() const
+    {
+        auto deadline = Clock::now() + 5s;
+        std::string stat;
+        do {
+            std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+            std::getline(in, stat);
+            std::size_t state = stat.rfind(") ");  // after the command name
+            if (state != std::string::npos && stat[state + 2] == 'S')
+                return testing::AssertionSuccess();
+            usleep(1000);
+        } while (Clock::now() < deadline);
+        return testing::AssertionFailure() << "the program does not wait: " << stat;
     }
 
     // Standard output not yet matched by expect().
     std::string rest() const { return out.substr(seen_); }
 
     std::string out, err;
+    long peak_kb = 0;  // the program's peak resident memory, once finished
 
 private:
     // Waits for output on either pipe; false at the end of both or the deadline.
@@ -183,7 +226,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"Measured", "10", "30", "2", "5.2500"},
                     Case{"UnreadableKeepsDefault", "abc", "", "", "2.5021"},
                     Case{"LeadingBlanksAndTrailingText", "  10", "30mm", "2 mm", "5.2500"},
-                    Case{"NegativeRadiusIsPrinted", "1", "1", "0.5", "-0.2500"}),
+                    Case{"NegativeRadiusIsPrinted", "1", "1", "0.5", "-0.2500"},
+                    // computed in doubles everywhere, never in extended precision
+                    Case{"DoubleArithmetic", "1", "3", "0.9999999999999999",
+                         "4503599627370496.0000"}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 TEST(Calculator, EndOfInputKeepsTheRemainingDefaults)
@@ -235,11 +281,12 @@ TEST_P(NoResult, SaysWhyOnStandardErrorAndFails)
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, NoResult,
-    testing::Values(NoRadius{"DiameterEqualsGap", "0.5", "3", "0.5",
-                             "the roller diameter d equals the gap g"},
-                    NoRadius{"NotANumber", "nan", "", "", "a measurement is not a finite number"},
-                    NoRadius{"Infinite", "", "1e999", "", "a measurement is not a finite number"},
-                    NoRadius{"Overflow", "1e300", "1e300", "", "the calculation overflows"}),
+    testing::Values(
+        NoRadius{"DiameterEqualsGap", "0.5", "3", "0.5", "the roller diameter d equals the gap g"},
+        NoRadius{"NotANumber", "nan", "", "", "a measurement is not a finite number"},
+        NoRadius{"Infinite", "", "1e999", "", "a measurement is not a finite number"},
+        NoRadius{"Overflow", "1e300", "1e300", "", "the calculation overflows"},
+        NoRadius{"OverflowInTheDivision", "1e-300", "1e10", "0", "the calculation overflows"}),
     [](const testing::TestParamInfo<NoRadius>& info) { return info.param.name; });
 
 TEST(Calculator, LostOutputIsAFailure)
@@ -253,6 +300,20 @@ TEST(Calculator, LostOutputIsAFailure)
     closed.send("\n\n\n");
     EXPECT_EQ(closed.finish(), 1);
     EXPECT_EQ(closed.err, "roller-radius: cannot write standard output: Bad file descriptor\n");
+}
+
+TEST(Calculator, OutputLostOnlyAtTheCloseIsAFailure)
+{
+    Session s;
+    ASSERT_TRUE(s.expect(prompt_d));
+    s.send("10\n");
+    ASSERT_TRUE(s.expect(prompt_m));
+    s.send("30\n");
+    ASSERT_TRUE(s.expect(prompt_g));
+    s.close_output();  // the result line waits in the buffer until the close
+    s.send("2\n");
+    EXPECT_EQ(s.finish(), 1);
+    EXPECT_EQ(s.err, "roller-radius: cannot write standard output: Broken pipe\n");
 }
 
 // Hostile input: none of it may crash the program, hang it or make its
@@ -316,6 +377,229 @@ TEST_P(EndOfInput, AtEachPromptKeepsTheRemainingDefaults)
 }
 
 INSTANTIATE_TEST_SUITE_P(Prompts, EndOfInput, testing::Values(0, 1, 2));
+
+TEST(Hostile, MillionBlanksBeforeANumberAreAllOfTheReplyKept)
+{
+    // Only the first 4096 characters of a line count, and they are blanks.
+    Session s;
+    ASSERT_TRUE(s.expect(prompt_d));
+    s.send(std::string(1000000, ' ') + "10\n");
+    ASSERT_TRUE(s.expect(prompt_m));
+    s.send("\n");
+    ASSERT_TRUE(s.expect(prompt_g));
+    s.send("\n");
+    EXPECT_EQ(s.finish(), 0);
+    EXPECT_EQ(s.rest(), "\nRadius of curvature = 2.5021\n");
+}
+
+TEST(Hostile, RepliesWithCrlfLineEnds)
+{
+    Session s;
+    s.send("10\r\n30\r\n2\r\n");
+    EXPECT_EQ(s.finish(), 0);
+    EXPECT_EQ(s.out, prompt_d + prompt_m + prompt_g + "\nRadius of curvature = 5.2500\n");
+}
+
+// A file holding the given bytes, removed with the object.
+class TempFile {
+public:
+    explicit TempFile(const std::string& bytes)
+    {
+        int fd = mkstemp(path_);
+        (void)!write(fd, bytes.data(), bytes.size());
+        close(fd);
+    }
+    ~TempFile() { unlink(path_); }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    const char* path() const { return path_; }
+    int open_read() const { return open(path_, O_RDONLY); }
+
+private:
+    char path_[32] = "/tmp/roller-radius-XXXXXX";
+};
+
+// The peak memory of a run of three short replies from a file.
+long short_run_peak_kb()
+{
+    TempFile replies("10\n30\n2\n");
+    Session s({.stdin_fd = replies.open_read()});
+    s.finish();
+    return s.peak_kb;
+}
+
+constexpr long memory_slack_kb = 8 * 1024;
+
+TEST(Hostile, FiftyMegabyteLineTakesNoMoreMemoryThanAShortOne)
+{
+    TempFile replies("10" + std::string(50 << 20, 'x') + "\n30\n2\n");
+    Session s({.stdin_fd = replies.open_read()});
+    EXPECT_EQ(s.finish(), 0);
+    EXPECT_EQ(s.rest(), prompt_d + prompt_m + prompt_g + "\nRadius of curvature = 5.2500\n");
+    EXPECT_LT(s.peak_kb, short_run_peak_kb() + memory_slack_kb);
+}
+
+// The high-water mark of a running process's resident memory, and how
+// much it has read, from /proc.
+long proc_field(pid_t pid, const char* file, const std::string& field)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, field.size(), field) == 0)
+            return std::atol(line.c_str() + field.size());
+    return -1;
+}
+
+TEST(Hostile, EndlessLineTakesNoMoreMemoryThanAShortOne)
+{
+    Session s({.stdin_fd = open("/dev/zero", O_RDONLY)});
+    ASSERT_TRUE(s.expect(prompt_d));
+    auto deadline = Clock::now() + 20s;
+    long read = 0;
+    while ((read = proc_field(s.pid(), "io", "rchar:")) < (256L << 20) && Clock::now() < deadline)
+        usleep(10000);
+    long peak = proc_field(s.pid(), "status", "VmHWM:");
+    EXPECT_GE(read, 256L << 20) << "the program did not go on reading";
+    EXPECT_LT(peak, short_run_peak_kb() + memory_slack_kb);
+}
+
+// Something in place of standard input that cannot be read, and the end
+// whose closing breaks it (-1 when it is broken from the start).
+struct Unreadable {
+    int in;
+    int hang_up = -1;
+};
+
+Unreadable directory() { return {open(".", O_RDONLY | O_DIRECTORY)}; }
+
+Unreadable write_only() { return {open("/dev/null", O_WRONLY)}; }
+
+// A terminal whose other side goes away, as when a session hangs up.
+Unreadable hung_up_terminal()
+{
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    fcntl(master, F_SETFD, FD_CLOEXEC);  // only the test holds it
+    grantpt(master);
+    unlockpt(master);
+    return {open(ptsname(master), O_RDWR | O_NOCTTY), master};
+}
+
+// A TCP connection on the loopback that the peer resets.
+Unreadable reset_connection()
+{
+    int server = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    bind(server, reinterpret_cast<sockaddr*>(&addr), len);
+    listen(server, 1);
+    getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len);
+    int client = socket(AF_INET, SOCK_STREAM, 0);
+    connect(client, reinterpret_cast<sockaddr*>(&addr), len);
+    int peer = accept4(server, nullptr, nullptr, SOCK_CLOEXEC);  // only the test holds it
+    close(server);
+    linger now{1, 0};  // closing sends a reset
+    setsockopt(peer, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    return {client, peer};
+}
+
+struct ReadFault {
+    const char* name;
+    Unreadable (*make)();
+    const char* reason;
+
+    friend void PrintTo(const ReadFault& f, std::ostream* os) { *os << f.name; }
+};
+
+class ReadError : public testing::TestWithParam<ReadFault> {};
+
+TEST_P(ReadError, IsReportedAndGivesNoResult)
+{
+    Unreadable input = GetParam().make();
+    ASSERT_GE(input.in, 0);
+    Session s({.stdin_fd = input.in});
+    ASSERT_TRUE(s.expect(prompt_d));
+    if (input.hang_up >= 0) {
+        // A terminal that hangs up before the read gives the end of input.
+        ASSERT_TRUE(s.waits_for_input());
+        close(input.hang_up);
+    }
+    EXPECT_EQ(s.finish(), 1);
+    EXPECT_EQ(s.rest(), "");
+    EXPECT_EQ(s.err, std::string("roller-radius: cannot read standard input: ") +
+                         GetParam().reason + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, ReadError,
+    testing::Values(ReadFault{"Directory", directory, "Is a directory"},
+                    ReadFault{"WriteOnly", write_only, "Bad file descriptor"},
+                    ReadFault{"TerminalHangUp", hung_up_terminal, "Input/output error"},
+                    ReadFault{"ConnectionReset", reset_connection, "Connection reset by peer"}),
+    [](const testing::TestParamInfo<ReadFault>& info) { return info.param.name; });
+
+TEST(Calculator, NonBlockingInputIsWaitedFor)
+{
+    Session s({.stdin_nonblocking = true});
+    ASSERT_TRUE(s.expect(prompt_d));
+    ASSERT_TRUE(s.waits_for_input());  // it has found the pipe empty
+    s.send("10\n");
+    ASSERT_TRUE(s.expect(prompt_m));
+    s.send("30\n");
+    ASSERT_TRUE(s.expect(prompt_g));
+    s.send("2\n");
+    EXPECT_EQ(s.finish(), 0);
+    EXPECT_EQ(s.rest(), "\nRadius of curvature = 5.2500\n");
+}
+
+// Shell scripts that run the calculator several times on one standard
+// input: each run must take its own three lines and leave the rest.
+struct Shared {
+    const char* name;
+    const char* script;                // $0 is the calculator, $1 a file of replies
+    std::vector<std::string> results;  // radii, or with '>' a line that cat passes on
+
+    friend void PrintTo(const Shared& c, std::ostream* os) { *os << c.name; }
+};
+
+class SharedInput : public testing::TestWithParam<Shared> {};
+
+TEST_P(SharedInput, EachRunTakesItsOwnLines)
+{
+    TempFile replies("10\n30\n2\n1\n3\n0.5\n\n\n\nleft\n");
+    std::string command = std::string("sh -c '") + GetParam().script + "' " + ROLLER_RADIUS + " " +
+                          replies.path() + " </dev/null";
+    std::FILE* sh = popen(command.c_str(), "r");
+    ASSERT_NE(sh, nullptr);
+    std::string got;
+    for (int c; (c = std::getc(sh)) != EOF;)
+        got.push_back(static_cast<char>(c));
+    EXPECT_EQ(pclose(sh), 0);
+    std::string expected;
+    for (const std::string& r : GetParam().results)
+        expected += r[0] == '>'
+                        ? r.substr(1) + "\n"
+                        : prompt_d + prompt_m + prompt_g + "\nRadius of curvature = " + r + "\n";
+    EXPECT_EQ(got, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, SharedInput,
+    testing::Values(Shared{"LoopOverFile",
+                           "for i in 1 2 3; do \"$0\"; done <\"$1\"",
+                           {"5.2500", "0.7500", "2.5021"}},
+                    Shared{"LoopOverPipe",
+                           "cat \"$1\" | { \"$0\"; \"$0\"; \"$0\"; }",
+                           {"5.2500", "0.7500", "2.5021"}},
+                    Shared{"RestOfFileLeft",
+                           "{ \"$0\"; cat; } <\"$1\"",
+                           {"5.2500", ">1", ">3", ">0.5", ">", ">", ">", ">left"}},
+                    Shared{"RestOfPipeLeft",
+                           "cat \"$1\" | { \"$0\"; \"$0\"; cat; }",
+                           {"5.2500", "0.7500", ">", ">", ">", ">left"}}),
+    [](const testing::TestParamInfo<Shared>& info) { return info.param.name; });
 
 TEST(Hostile, ClosedStandardInputIsAReadError)
 {

@@ -1,33 +1,95 @@
 #!/usr/bin/env bash
-# Installs the build into a staging folder inside it, then builds a small
-# program against that installed package alone, once through CMake's
-# find_package and once through pkg-config, and runs both.
+# Installs the build with the README's command into a scratch home, then
+# builds the README's program against that installed package alone, once
+# with the README's CMake commands and once with its pkg-config commands,
+# as the README writes them, and runs both.  The configured compiler and
+# flags stand in for the README's g++ and for cmake's defaults.
 #
-# usage: package_test.sh build-dir tests-dir c++-compiler [compiler-flags]
+# Given a Debian package, it checks the package's fields and installs the
+# package's files instead, unpacked under the scratch home's ~/.local as
+# they are under /usr.
+#
+# usage: package_test.sh build-dir source-dir c++-compiler [compiler-flags [linker-flags [package.deb]]]
 set -euo pipefail
-build=$1 tests=$2 cxx=$3 flags=${4:-}
-stage=$build/package-test/stage
-rm -rf "$build/package-test"
-cmake --install "$build" --prefix "$stage" >/dev/null
+build=$(cd "$1" && pwd) source=$(cd "$2" && pwd) cxx=$3 flags=${4:-} ldflags=${5:-} deb=${6:-}
+work=$build/package-test
+rm -rf "$work"
+mkdir -p "$work/home" "$work/project" "$work/cmake" "$work/pkg-config"
+fail() { echo "package: $*" >&2; exit 1; }
+block() { "$source/tests/readme_block.sh" "$source/README.md" "$1"; }
 
-for f in bin/roller-radius include/valio/valio.h share/man/man1/roller-radius.1; do
-	[ -e "$stage/$f" ] || { echo "not installed: $f" >&2; exit 1; }
+export HOME=$work/home
+prefix=$HOME/.local
+if [ -z "$deb" ]; then
+	# The README's install command, run where its build folder is this one.
+	ln -s "$build" "$work/project/build"
+	(cd "$work/project" && eval "$(block install)") >/dev/null
+else
+	for field in Package Version Maintainer Description; do
+		[ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "no $field in $deb"
+	done
+	dpkg-deb -x "$deb" "$work/root"
+	[ "$(find "$work/root" -mindepth 1 -maxdepth 1)" = "$work/root/usr" ] || fail "$deb installs beside /usr"
+	ln -s "$work/root/usr" "$prefix"
+fi
+# Debian keeps its manual pages compressed.
+for f in bin/roller-radius include/valio/valio.h share/man/man1/roller-radius.1 share/man/man3/valio.3 \
+	lib/cmake/valio/valio-config.cmake lib/pkgconfig/valio.pc share/doc/roller-radius/copyright; do
+	[ -e "$prefix/$f" ] || [ -e "$prefix/$f.gz" ] || fail "not installed: $f"
 done
+# man 3 valio finds the installed page and shows it without a warning.
+page=$(MANWIDTH=80 man --warnings -E UTF-8 -M "$prefix/share/man" 3 valio 2>"$work/man-warnings")
+[ ! -s "$work/man-warnings" ] || fail "man 3 valio: $(cat "$work/man-warnings")"
+[[ $page == *"VALIO(3)"*"vin"* ]] || fail "man 3 valio showed: $page"
 
-cmake -S "$tests/consumer" -B "$build/package-test/cmake" -DCMAKE_CXX_COMPILER="$cxx" \
-	-DCMAKE_CXX_FLAGS="$flags" -DCMAKE_PREFIX_PATH="$stage" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >/dev/null
-cmake --build "$build/package-test/cmake" >/dev/null
+# Linked to a shared libvalio, it finds the installed one by itself.
+if ! got=$(printf '10\n30\n2\n' | "$prefix/bin/roller-radius" 2>&1) ||
+	[[ $got != *"Radius of curvature = 5.2500" ]]; then
+	fail "the installed roller-radius printed: $got"
+fi
 
-pc=$(find "$stage" -name valio.pc)
-# shellcheck disable=SC2046,SC2086  # the flags are separate words
-"$cxx" -std=c++20 $flags -o "$build/package-test/pkg-config-dialogue" "$tests/consumer/dialogue.cpp" \
-	$(PKG_CONFIG_PATH=$(dirname "$pc") pkg-config --cflags --libs --static valio)
+version=$(PKG_CONFIG_PATH=$prefix/lib/pkgconfig pkg-config --modversion valio)
+[ -z "$deb" ] || [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$deb is not version $version"
+if [ -e "$prefix/lib/libvalio.so" ]; then
+	# The soname carries the major version; only valio's API is exported.
+	soname=$(objdump -p "$prefix/lib/libvalio.so" | awk '$1 == "SONAME" { print $2 }')
+	[ "$soname" = "libvalio.so.${version%%.*}" ] || fail "soname $soname for version $version"
+	exported=$(nm -D --defined-only -C "$prefix/lib/libvalio.so" | cut -d' ' -f3-)
+	others=$(grep -v '^valio::' <<<"$exported" || true)
+	[ -z "$others" ] || fail "libvalio.so exports more than valio's API: $others"
+	for f in cf ndec vpr vin; do
+		grep -q "^valio::$f(" <<<"$exported" || fail "libvalio.so does not export valio::$f"
+	done
+	export LD_LIBRARY_PATH=$prefix/lib
+else
+	[ -e "$prefix/lib/libvalio.a" ] || fail "not installed: lib/libvalio.a or lib/libvalio.so"
+fi
+
+# The README's program is the example that the build compiles, and its
+# excerpt of the other example is that example's code.
+block examples/dialogue.cpp >"$work/app.cpp"
+cmp -s "$work/app.cpp" "$source/examples/dialogue.cpp" ||
+	fail "the README's program differs from examples/dialogue.cpp"
+excerpt=$(block examples/list.cpp)
+[[ $(<"$source/examples/list.cpp") == *"$excerpt"* ]] ||
+	fail "the README's excerpt of examples/list.cpp is not in that file"
+cp "$work/app.cpp" "$work/cmake/"
+cp "$work/app.cpp" "$work/pkg-config/"
+block CMakeLists.txt >"$work/cmake/CMakeLists.txt"
 
 expected='Part [flange] ? Diameter [40 mm] ? Spindle speed [1,200 rpm] ? 
 Part = shaft
 Cutting speed = 94.2 m/min'
-for prog in "$build/package-test/cmake/dialogue" "$build/package-test/pkg-config-dialogue"; do
-	got=$(printf 'shaft\n25\n\n' | "$prog")
-	[ "$got" = "$expected" ] || { printf '%s printed:\n%s\n' "$prog" "$got" >&2; exit 1; }
-done
-echo "package builds and runs through CMake and pkg-config"
+run() {
+	local got
+	got=$(cd "$work/$1" && printf 'shaft\n25\n\n' | eval "$(block "$1-build")" 2>&1) ||
+		{ printf '%s\n' "$got" >&2; fail "the README's $1 commands failed"; }
+	# What the build tools print comes first; the program's dialogue ends it.
+	[[ $got == *"$expected" ]] || { printf '%s\n' "$got" >&2; fail "the $1 build printed the above"; }
+}
+export CXX=$cxx CXXFLAGS=$flags LDFLAGS=$ldflags
+run cmake
+# shellcheck disable=SC2086  # the flags are separate words
+g++() { "$cxx" $flags $ldflags "$@"; }
+run pkg-config
+echo "valio $version installs and builds through CMake and pkg-config as the README says"

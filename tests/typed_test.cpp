@@ -1,7 +1,19 @@
 // The typed front: the variable itself, with a spec that must name its type.
 #include "valio/valio.h"
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <limits>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -36,8 +48,10 @@ TEST(Typed, EachTypeStoresAndShowsAsTheUntypedCall)
     expect_as_untyped<unsigned short>("hu", 7, "65535\n", 65535);
     expect_as_untyped<int>("d", 1500.7, "\n", 1500);
     expect_as_untyped<unsigned>("u", 1, "4000000000\n", 4000000000u);
-    expect_as_untyped<long>("ld", -5e12, "\n", -5000000000000L);
-    expect_as_untyped<unsigned long>("lu", 0, "18446744073709551615\n", 18446744073709551615ul);
+    constexpr long long_min = std::numeric_limits<long>::min();
+    expect_as_untyped<long>("ld", static_cast<double>(long_min), "\n", long_min);
+    constexpr unsigned long ulong_max = std::numeric_limits<unsigned long>::max();
+    expect_as_untyped<unsigned long>("lu", 0, std::to_string(ulong_max) + "\n", ulong_max);
     expect_as_untyped<float>("e", 1500, "\n", 1500.0f);
     expect_as_untyped<double>("lf", 0.25, " 0.3\n", 0.3);
     expect_as_untyped<double>("%.3le", 0.25, "12345.678\n", 12345.678);
@@ -138,6 +152,230 @@ TEST(Typed, PointersStillReachTheUntypedCalls)
     valio::vpr(con.out, " t", text, "s");
     EXPECT_EQ(d, 2.5);
     EXPECT_EQ(con.written(), "d [0.25] ? d = 2.5 t = abc");
+}
+
+// What became of the reply
+
+struct Outcome {
+    const char* name;
+    const char* input;  // the whole input; "" is its end
+    valio::reply number;
+    double stored;  // into a double whose default is 0.25
+    valio::reply text;
+    const char* kept;  // by a text that held "abc"
+
+    friend void PrintTo(const Outcome& o, std::ostream* os) { *os << o.name; }
+};
+
+class Reply : public testing::TestWithParam<Outcome> {};
+
+TEST_P(Reply, IsToldAndStoredForNumbersAndTexts)
+{
+    const Outcome& o = GetParam();
+    Console number(o.input);
+    double d = 9;
+    EXPECT_EQ(valio::vin(number.in, number.out, "d", d, "lf", 0.25), o.number);
+    EXPECT_EQ(d, o.stored);
+
+    Console text(o.input);
+    std::string s = "abc";
+    EXPECT_EQ(valio::vin(text.in, text.out, "s", s, "s", 0), o.text);
+    EXPECT_EQ(s, o.kept);
+}
+
+using enum valio::reply;
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, Reply,
+    testing::Values(Outcome{"Converts", "2.5\n", given, 2.5, given, "2.5"},
+                    Outcome{"LastLineWithoutNewline", "2.5", given, 2.5, given, "2.5"},
+                    Outcome{"Empty", "\n", defaulted, 0.25, defaulted, "abc"},
+                    Outcome{"CrLfIsEmpty", "\r\n", defaulted, 0.25, defaulted, "abc"},
+                    Outcome{"CrBeforeNewlineDropped", "2.5\r\n", given, 2.5, given, "2.5"},
+                    Outcome{"OnlyOneCrDropped", "\r\r\n", defaulted, 0.25, given, "\r"},
+                    Outcome{"CrAtTheEndOfInputKept", "x\r", defaulted, 0.25, given, "x\r"},
+                    Outcome{"DoesNotConvert", "abc\n", defaulted, 0.25, given, "abc"},
+                    Outcome{"EndOfInput", "", ended, 0.25, ended, "abc"}),
+    [](const testing::TestParamInfo<Outcome>& info) { return info.param.name; });
+
+TEST(Reply, CharOfCrLfIsEmpty)
+{
+    Console con("\r\nx\r\n");
+    char c = '?';
+    EXPECT_EQ(valio::vin(con.in, con.out, "c", c, "c", 'N'), valio::reply::defaulted);
+    EXPECT_EQ(c, 'N');
+    EXPECT_EQ(valio::vin(con.in, con.out, "c", c, "c", 'N'), valio::reply::given);
+    EXPECT_EQ(c, 'x');
+}
+
+TEST(Reply, RefusedSpecReadsAndStoresNothing)
+{
+    Console con("5\n");
+    int n = 42;
+    std::string s = "abc";
+    EXPECT_EQ(valio::vin(con.in, con.out, "n", n, valio::runtime("lf"), 7), valio::reply::refused);
+    EXPECT_EQ(valio::vin(con.in, con.out, "n", n, valio::runtime("x"), 7), valio::reply::refused);
+    EXPECT_EQ(valio::vin(con.in, con.out, "s", s, valio::runtime("d"), 0), valio::reply::refused);
+    EXPECT_EQ(n, 42);
+    EXPECT_EQ(s, "abc");
+    EXPECT_EQ(con.unread(), "5\n");
+}
+
+// Streams that cannot be read: each read fails at once.
+struct Unreadable {
+    const char* name;
+    const char* path;
+    const char* mode;
+    int error;
+
+    friend void PrintTo(const Unreadable& u, std::ostream* os) { *os << u.name; }
+};
+
+class ReadError : public testing::TestWithParam<Unreadable> {};
+
+TEST_P(ReadError, FailsWithTheReasonAndStoresTheDefault)
+{
+    std::FILE* in = std::fopen(GetParam().path, GetParam().mode);
+    ASSERT_NE(in, nullptr);
+    Console con;
+    double d = 9;
+    std::string s = "abc";
+    errno = 0;
+    EXPECT_EQ(valio::vin(in, con.out, "d", d, "lf", 0.25), valio::reply::failed);
+    EXPECT_EQ(errno, GetParam().error);
+    EXPECT_EQ(d, 0.25);
+    EXPECT_EQ(valio::vin(in, con.out, "s", s, "s", 0), valio::reply::failed);
+    EXPECT_EQ(s, "abc");
+    EXPECT_NE(std::ferror(in), 0);  // the untyped vin leaves this to tell
+    std::fclose(in);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, ReadError,
+                         testing::Values(Unreadable{"Directory", ".", "r", EISDIR},
+                                         Unreadable{"WriteOnly", "/dev/null", "w", EBADF}),
+                         [](const testing::TestParamInfo<Unreadable>& info) {
+                             return info.param.name;
+                         });
+
+TEST(Reply, EndOfInputWhateverErrnoHeldBefore)
+{
+    for (int error : {EINTR, EAGAIN}) {
+        Console con;
+        double d = 9;
+        errno = error;
+        EXPECT_EQ(valio::vin(con.in, con.out, "d", d, "lf", 0.25), valio::reply::ended);
+    }
+}
+
+// Threads that share one input each take whole lines.
+TEST(Reply, ThreadsSharingAnInputEachTakeWholeLines)
+{
+    constexpr int lines = 2000;
+    std::string input;
+    for (int i = 0; i < lines; i++)
+        input += std::to_string(1000000 + i) + "\n";
+    Console con(input);
+    std::vector<int> taken[2];
+    auto take = [&](std::vector<int>& mine) {
+        std::FILE* out = std::fopen("/dev/null", "w");
+        int n = 0;
+        while (valio::vin(con.in, out, "n", n, "d", 0) == valio::reply::given)
+            mine.push_back(n);
+        std::fclose(out);
+    };
+    std::thread one(take, std::ref(taken[0]));
+    take(taken[1]);
+    one.join();
+    std::vector<int> all = taken[0];
+    all.insert(all.end(), taken[1].begin(), taken[1].end());
+    std::sort(all.begin(), all.end());
+    ASSERT_EQ(all.size(), lines);
+    for (int i = 0; i < lines; i++)
+        EXPECT_EQ(all[i], 1000000 + i);
+}
+
+// The loop of the header's example: it ends at the end of input.
+TEST(Reply, AnotherPartLoopEndsAtTheEndOfInput)
+{
+    Console con("Y\nY\n");
+    int parts = 0;
+    char more = 'N';
+    while (valio::vin(con.in, con.out, "Another part (Y/N)", more, "c", 'Y') ==
+               valio::reply::given &&
+           more == 'Y')
+        parts++;
+    EXPECT_EQ(parts, 2);
+}
+
+// Replies that arrive while the call waits for them, on a pipe.
+
+TEST(Waiting, TextPromptIsShownBeforeTheReplyIsAwaited)
+{
+    Pipes p;
+    std::string name = "abc";
+    valio::reply r{};
+    std::thread asker([&] { r = valio::vin(p.in, p.out, "Name", name, "s", 0); });
+    EXPECT_TRUE(p.shows("Name [abc] ? "));
+    p.reply("shaft\n");
+    asker.join();
+    EXPECT_EQ(r, valio::reply::given);
+    EXPECT_EQ(name, "shaft");
+}
+
+TEST(Waiting, NonBlockingInputIsWaitedFor)
+{
+    Pipes p;
+    fcntl(p.input_fd(), F_SETFL, fcntl(p.input_fd(), F_GETFL) | O_NONBLOCK);
+    double d = 0;
+    valio::reply r{};
+    pid_t tid = 0;
+    std::thread asker([&] {
+        tid = gettid();
+        r = valio::vin(p.in, p.out, "d", d, "lf", 0.25);
+    });
+    EXPECT_TRUE(p.shows("d [0.25] ? "));
+    EXPECT_TRUE(sleeps(tid));  // it found nothing to read, and waits
+    p.reply("2.5\n");
+    asker.join();
+    EXPECT_EQ(r, valio::reply::given);
+    EXPECT_EQ(d, 2.5);
+    EXPECT_EQ(std::ferror(p.in), 0);  // nothing failed
+}
+
+std::atomic<int> signals{0};
+
+TEST(Waiting, ReadThatASignalInterruptsGoesOn)
+{
+    struct sigaction on_signal = {};
+    on_signal.sa_handler = [](int) { signals++; };  // and no SA_RESTART
+    struct sigaction before = {};
+    sigaction(SIGUSR1, &on_signal, &before);
+
+    Pipes p;
+    int n = 0;
+    valio::reply r{};
+    pid_t tid = 0;
+    std::thread asker([&] {
+        tid = gettid();
+        r = valio::vin(p.in, p.out, "n", n, "d", 7);
+    });
+    EXPECT_TRUE(p.shows("n [7] ? "));
+    // Interrupted before the reply and in its middle, neither loses it.
+    for (const char* part : {"1", "2\n"}) {
+        int before_signal = signals;
+        if (!sleeps(tid))
+            break;  // the call has returned
+        pthread_kill(asker.native_handle(), SIGUSR1);
+        while (signals == before_signal)
+            usleep(1000);
+        p.reply(part);
+    }
+    p.end_input();
+    asker.join();
+    sigaction(SIGUSR1, &before, nullptr);
+    EXPECT_EQ(r, valio::reply::given);
+    EXPECT_EQ(n, 12);
+    EXPECT_EQ(std::ferror(p.in), 0);  // nothing failed
 }
 
 }  // namespace

@@ -10,9 +10,14 @@
 #include <limits>
 #include <string>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
+
+// Where a long is 64 bits, and where 32 (i386).
+constexpr bool long64 = sizeof(long) == 8;
 
 // cf
 
@@ -59,6 +64,7 @@ TEST(Decimals, DoubleTable)
         {0.1, "lf", 1},
         {1.0 / 3, "lf", 9},
         {1e-12, "lf", 0},             // '0' is already within the tolerance
+        {1e-9, "lf", 9},              // '0' is off by exactly the tolerance: not within
         {12345.678901234, "le", 10},  // ten significant digits are 1.2e-6 off
         {12345.678, "le", 7},
         {12345.678, "lg", 8},
@@ -124,12 +130,15 @@ TEST(Display, EveryClass)
 {
     EXPECT_EQ(shown("", 'Y', "c"), "Y");
     EXPECT_EQ(shown("Name", "abc", "s"), "Name = abc");
+    EXPECT_EQ(shown("Name", "", "s"), "Name = ");
     EXPECT_EQ(shown("", short{-300}, "hd"), "-300");
     EXPECT_EQ(shown("", static_cast<unsigned short>(65535), "hu"), "65535");
     EXPECT_EQ(shown("", -12, "d"), "-12");
     EXPECT_EQ(shown("", 4294967295u, "u"), "4,294,967,295");
-    EXPECT_EQ(shown("", -9000000000L, "ld"), "-9,000,000,000");
-    EXPECT_EQ(shown("", 18446744073709551615ul, "lu"), "18,446,744,073,709,551,615");
+    EXPECT_EQ(shown("", std::numeric_limits<long>::min(), "ld"),
+              long64 ? "-9,223,372,036,854,775,808" : "-2,147,483,648");
+    EXPECT_EQ(shown("", std::numeric_limits<unsigned long>::max(), "lu"),
+              long64 ? "18,446,744,073,709,551,615" : "4,294,967,295");
     EXPECT_EQ(shown("", 1e-12, "lf"), "0");
 }
 
@@ -137,6 +146,7 @@ TEST(Display, NewlineOfTheSpecEndsTheText)
 {
     EXPECT_EQ(shown("", 7, "d\n"), "7\n");
     EXPECT_EQ(shown("", 'x', "c\n"), "x\n");
+    EXPECT_EQ(shown("", '\0', "c\n"), "\n");  // the char ends the text, not the line
 }
 
 TEST(Display, LongRenderingsStayWhole)
@@ -146,6 +156,11 @@ TEST(Display, LongRenderingsStayWhole)
     EXPECT_EQ(shown("", 1.5, ("lf " + tail).c_str()), "1.5 " + tail);
     EXPECT_EQ(shown("", 3, ("%d " + tail).c_str()), "3 " + tail);
     EXPECT_EQ(shown("", "abc", "%-30s|"), "abc                           |");
+    for (int width : {63, 64, 65}) {  // around the size of the first rendering pass
+        char spec[8];
+        std::snprintf(spec, sizeof spec, "%%%dd", width);
+        EXPECT_EQ(shown("", 1, spec), std::string(width - 1, ' ') + "1");
+    }
 }
 
 TEST(Display, ReturnsTheResultOfTheLastWrite)
@@ -193,12 +208,18 @@ INSTANTIATE_TEST_SUITE_P(Specs, Misfit,
                                          // flags and precisions that C leaves undefined
                                          "%#d", "%05s", "%.2c", "%'x d",
                                          // fields too wide for any console
-                                         "%4097d", "%.99999lf", "%99999999999999999999d"));
+                                         "%4097d", "%.99999lf", "%99999999999999999999d",
+                                         // integers converted to a narrower type
+                                         "%hhd", "%hhu", "%hd l", "%hhu l", "%Ld",
+                                         // a lone '%' at the end of a long spec
+                                         "d.....................................%"));
 
 TEST(Display, FittingVariantsAreAllowed)
 {
     EXPECT_EQ(shown("", 255, "%x d"), "ff d");
-    EXPECT_EQ(shown("", short{-1}, "%hhd"), "-1");
+    EXPECT_EQ(shown("", 'A', "%hhd c"), "65 c");
+    EXPECT_EQ(shown("", short{-300}, "%hd"), "-300");
+    EXPECT_EQ(shown("", 42, "%05d"), "00,042");  // the padding zeros are digits too
     EXPECT_EQ(shown("", 'A', "%d c"), "65 c");
     EXPECT_EQ(shown("", 2.5, "%+8.2lf"), "   +2.50");
     EXPECT_EQ(shown("", 2.5, "%a lf"), "0x1.4p+1 lf");
@@ -248,6 +269,9 @@ INSTANTIATE_TEST_SUITE_P(
         // the spec's tail follows, a newline included
         DoubleCase{12345.0, "le\n", "12.345 E3\n"}, DoubleCase{12345.0, "\n%le", "12.345 E3\n"},
         DoubleCase{0.5, "%le%%", "500 E-3%"},
+        // text before the '%' does not carry over, nor anything when no
+        // conversion letter follows it
+        DoubleCase{12345.0, "Rate %le", "12.345 E3"}, DoubleCase{1.875, "le %a", "1.875 E0"},
         // the tail after the first '%' is shown, never used as a format
         DoubleCase{1.23456, "100%% off %le", "1.23456 E0f %le"}));
 
@@ -275,7 +299,9 @@ INSTANTIATE_TEST_SUITE_P(
                     DoubleCase{1000.0, "lf", "1,000"}, DoubleCase{999.0, "lf", "999"},
                     DoubleCase{0.0001234, "lf", "0.0001234"},
                     DoubleCase{-1234.0, "%12.2lf", "    -1,234.00"},
-                    DoubleCase{1e30, "lf", "1,000,000,000,000,000,019,884,624,838,656"}));
+                    DoubleCase{1e30, "lf", "1,000,000,000,000,000,019,884,624,838,656"},
+                    // a comma just after the first digit
+                    DoubleCase{123456789012345678.0, "lf", "123,456,789,012,345,680"}));
 
 using FloatCase = Staged<float>;
 class FloatStages : public testing::TestWithParam<FloatCase> {};
@@ -296,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct Grouped {
     const char* label;
-    long value;
+    long long value;
     const char* spec;
     const char* text;
 
@@ -321,7 +347,7 @@ TEST_P(IntegerGrouping, Show)
         break;
     case valio::c_int: text = shown(c.label, static_cast<int>(c.value), c.spec); break;
     case valio::c_uint: text = shown(c.label, static_cast<unsigned>(c.value), c.spec); break;
-    default: text = shown(c.label, c.value, c.spec); break;
+    default: text = shown(c.label, static_cast<long>(c.value), c.spec); break;
     }
     EXPECT_EQ(text, c.text);
 }
@@ -402,8 +428,10 @@ INSTANTIATE_TEST_SUITE_P(
         Entry{"Short", "hd", -300, "", "\n", "-300", -300},
         Entry{"UnsignedShort", "hu", 40000, "", "65535\n", "40000", 65535},
         Entry{"Unsigned", "u", 3e9, "", "\n", "3,000,000,000", 3e9},
-        Entry{"Long", "ld", -5e12, "", "\n", "-5,000,000,000,000", -5e12},
-        Entry{"UnsignedLong", "lu", 1e19, "", "\n", "10,000,000,000,000,000,000", 1e19},
+        Entry{"Long", "ld", long64 ? -5e12 : -2e9, "", "\n",
+              long64 ? "-5,000,000,000,000" : "-2,000,000,000", long64 ? -5e12 : -2e9},
+        Entry{"UnsignedLong", "lu", long64 ? 1e19 : 4e9, "", "\n",
+              long64 ? "10,000,000,000,000,000,000" : "4,000,000,000", long64 ? 1e19 : 4e9},
         Entry{"FloatNearest", "f", 0.1, "", "\n", "0.1", 0.1f},
         Entry{"FloatReply", "f", 0.1, "", "0.2\n", "0.1", 0.2f},
         Entry{"CharDefault", "c", 89.0, "", "\n", "Y", 'Y'},
@@ -414,6 +442,7 @@ INSTANTIATE_TEST_SUITE_P(
         Entry{"UnsignedWraps", "u", -1, "", "\n", "4,294,967,295", 4294967295.0},
         Entry{"CharWraps", "c", 321, "", "\n", "A", 'A'},
         Entry{"HugeIsZero", "ld", 1e300, "", "\n", "0", 0},
+        Entry{"BeyondTwoToThe64", "lu", 0x1p64 + 4096, "", "\n", "4,096", 4096},
         Entry{"InfinityIsZero", "d", std::numeric_limits<double>::infinity(), "", "\n", "0", 0},
         Entry{"NanIsZero", "hu", std::nan(""), "", "\n", "0", 0},
         Entry{"FloatOverflows", "f", 1e300, "", "\n", "inf",
@@ -421,9 +450,11 @@ INSTANTIATE_TEST_SUITE_P(
         // out-of-range replies keep their low-order bits, as glibc's scans do
         Entry{"ShortReplyWraps", "hd", 0, "", "70000\n", "0", 4464},
         Entry{"UnsignedReplyNegative", "u", 0, "", "-1\n", "0", 4294967295.0},
-        Entry{"IntReplyBeyondLong", "d", 0, "", "99999999999999999999\n", "0", -1},
+        // beyond the long range, the long's limit
+        Entry{"IntReplyBeyondLong", "d", 0, "", "99999999999999999999\n", "0",
+              long64 ? -1 : 2147483647},
         Entry{"LongReplyClamps", "ld", 0, "", "-99999999999999999999\n", "0",
-              -9223372036854775808.0},
+              static_cast<double>(std::numeric_limits<long>::min())},
         Entry{"FloatReplyOverflows", "f", 0, "", "3.5e38\n", "0",
               std::numeric_limits<double>::infinity()},
         // every reply line is read whole, however long
@@ -495,15 +526,124 @@ TEST(EnterText, ReplyReplacesTheText)
     EXPECT_STREQ(t.text, "xyz");
 }
 
+TEST(EnterText, ShorterReplyEndsTheText)
+{
+    Console con("xy\n");
+    TextTarget t;
+    std::strcpy(t.text, "abcdef");
+    valio::vin(con.in, con.out, "Name", t.text, "s", 0, "");
+    EXPECT_STREQ(t.text, "xy");
+}
+
 TEST(EnterText, LongReplyIsCutToTheTextSizeAndConsumedWhole)
 {
     Console con(std::string(100, 'a') + "\nnext\n");
     TextTarget t;
     valio::vin(con.in, con.out, "Name", t.text, "s", 0, "");
-    EXPECT_EQ(std::string(t.text), std::string(valio::text_size - 1, 'a'));
+    EXPECT_EQ(std::string(t.text), std::string(39, 'a'));
     EXPECT_STREQ(t.before, "guard");
     EXPECT_STREQ(t.after, "guard");
     EXPECT_EQ(con.unread(), "next\n");
+}
+
+// Reply lines keep their first 4096 characters, without a CR before the
+// newline; the rest of the line is read and dropped.
+
+struct Cut {
+    std::size_t length;  // of the line, up to its CR or newline
+    const char* end;
+    std::size_t kept;
+
+    friend void PrintTo(const Cut& c, std::ostream* os)
+    {
+        *os << c.length << " and " << std::strlen(c.end);
+    }
+};
+
+class LineLimit : public testing::TestWithParam<Cut> {};
+
+TEST_P(LineLimit, KeepsTheFirstCharactersAndDropsTheRest)
+{
+    const Cut& c = GetParam();
+    std::string line = "2.5" + std::string(c.length - 3, 'x') + c.end;
+    Console con(line + line + "next\n");
+    std::string text;
+    valio::vin(con.in, con.out, "s", text, "s", 0);
+    EXPECT_EQ(text.size(), c.kept);
+    EXPECT_EQ(text, line.substr(0, c.kept));
+    double d = 0;
+    EXPECT_EQ(valio::vin(con.in, con.out, "d", d, "lf", 1), valio::reply::given);
+    EXPECT_EQ(d, 2.5);
+    EXPECT_EQ(con.unread(), "next\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LineLimit,
+                         testing::Values(Cut{4095, "\n", 4095}, Cut{4096, "\n", 4096},
+                                         Cut{4097, "\n", 4096}, Cut{1 << 20, "\n", 4096},
+                                         Cut{4095, "\r\n", 4095}, Cut{4096, "\r\n", 4096},
+                                         // only the CR just before the newline is dropped
+                                         Cut{4094, "\r\r\n", 4095}, Cut{4095, "\r\r\n", 4096}));
+
+// The forms without streams, on standard input and output.
+class StandardStreams : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::fflush(stdout);
+        saved_in_ = dup(0);
+        saved_out_ = dup(1);
+        std::FILE* in = std::tmpfile();
+        std::fputs("2.5\n", in);
+        std::rewind(in);
+        dup2(fileno(in), 0);
+        std::fclose(in);
+        out_ = std::tmpfile();
+        dup2(fileno(out_), 1);
+    }
+    void TearDown() override
+    {
+        std::fflush(stdout);
+        dup2(saved_in_, 0);
+        dup2(saved_out_, 1);
+        close(saved_in_);
+        close(saved_out_);
+        std::clearerr(stdin);
+        std::fclose(out_);
+    }
+    std::string written()
+    {
+        std::fflush(stdout);
+        std::string text;
+        std::rewind(out_);
+        for (int c; (c = std::getc(out_)) != EOF;)
+            text.push_back(static_cast<char>(c));
+        return text;
+    }
+
+private:
+    int saved_in_ = -1;
+    int saved_out_ = -1;
+    std::FILE* out_ = nullptr;
+};
+
+TEST_F(StandardStreams, UntypedForms)
+{
+    double d = 0;
+    valio::vin("d", &d, "lf", 0.25, "mm");
+    valio::vpr("d", &d, "lf\n");
+    EXPECT_EQ(d, 2.5);
+    EXPECT_EQ(valio::cf("x"), -1);
+    EXPECT_EQ(valio::ndec(&d, "lf"), 1);
+    EXPECT_EQ(written(), "d [0.25 mm] ? d = 2.5\ncf ERROR\n");
+}
+
+TEST_F(StandardStreams, TypedForms)
+{
+    double d = 0;
+    EXPECT_EQ(valio::vin("d", d, "lf", 0.25), valio::reply::given);
+    valio::vpr("d", d, "lf\n");
+    EXPECT_EQ(d, 2.5);
+    EXPECT_EQ(written(), "d [0.25] ? d = 2.5\n");
 }
 
 }  // namespace

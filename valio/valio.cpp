@@ -22,7 +22,7 @@
 #include <string>
 #include <type_traits>
 
-namespace valio {
+namespace VALIO_API valio {  // exported from a shared libvalio, as valio.h says
 namespace {
 
 constexpr double tolerance = 1e-9;
@@ -286,7 +286,7 @@ struct Directive {
     std::string flags;
     bool precision = false;
     bool oversized = false;  // a width or precision beyond max_field
-    char mod = '\0';         // length modifier: 'h' (for h and hh), 'l' or 'L'
+    std::string mod;         // length modifier: "hh", "h", "l", "L" or none
     char conv = '\0';
 };
 
@@ -318,8 +318,8 @@ Directive read_directive(const char*& p)
     }
     if (in(*p, "hlL")) {
         d.mod = *p++;
-        if (d.mod == 'h' && *p == 'h')
-            p++;
+        if (d.mod == "h" && *p == 'h')
+            d.mod += *p++;
     }
     d.conv = *p;
     if (*p != '\0')
@@ -345,21 +345,51 @@ Arg taken(const Directive& d)
     if (d.oversized || !defined(d))
         return Arg::bad;
     if (in(d.conv, "diouxX"))
-        return d.mod == 'l' ? Arg::long_ : d.mod == 'L' ? Arg::bad : Arg::int_;
+        return d.mod == "l" ? Arg::long_ : d.mod == "L" ? Arg::bad : Arg::int_;
     if (d.conv == 'c')
-        return d.mod == '\0' ? Arg::int_ : Arg::bad;
+        return d.mod.empty() ? Arg::int_ : Arg::bad;
     if (d.conv == 's')
-        return d.mod == '\0' ? Arg::text : Arg::bad;
+        return d.mod.empty() ? Arg::text : Arg::bad;
     if (in(d.conv, "fFeEgGaA"))
-        return d.mod == '\0' || d.mod == 'l' ? Arg::double_ : Arg::bad;
+        return d.mod.empty() || d.mod == "l" ? Arg::double_ : Arg::bad;
     return Arg::bad;  // %n, %p, unknown and incomplete directives
 }
 
-// The argument that fmt takes: bad unless fmt holds exactly one directive
-// ("%%" is literal text) with neither '*' nor positional arguments.
-Arg format_arg(const char* fmt)
+// The size of the integer that an integer directive converts to.
+std::size_t converted_size(const Directive& d)
 {
-    Arg arg = Arg::bad;
+    if (d.mod == "hh")
+        return sizeof(char);
+    if (d.mod == "h")
+        return sizeof(short);
+    return d.mod == "l" ? sizeof(long) : sizeof(int);
+}
+
+// The size of an integer class's values.
+std::size_t class_size(std::int8_t t)
+{
+    switch (t) {
+    case c_char: return sizeof(char);
+    case c_short:
+    case c_ushort: return sizeof(short);
+    case c_long:
+    case c_ulong: return sizeof(long);
+    default: return sizeof(int);
+    }
+}
+
+// Whether a directive takes the argument that class t delivers, and does
+// not convert it to a narrower integer, which would show another number.
+bool takes(const Directive& d, std::int8_t t)
+{
+    return taken(d) == delivered(t) && !(in(d.conv, "diouxX") && converted_size(d) < class_size(t));
+}
+
+// Whether fmt holds exactly one directive ("%%" is literal text), with
+// neither '*' nor positional arguments, that takes the value of class t.
+bool fits(const char* fmt, std::int8_t t)
+{
+    bool fit = false;
     int directives = 0;
     for (const char* p = std::strchr(fmt, '%'); p != nullptr; p = std::strchr(p, '%')) {
         p++;
@@ -368,10 +398,10 @@ Arg format_arg(const char* fmt)
             continue;
         }
         if (++directives > 1)
-            return Arg::bad;
-        arg = taken(read_directive(p));
+            return false;
+        fit = takes(read_directive(p), t);
     }
-    return arg;
+    return fit;
 }
 
 // vpr's format for the print conversion: a '%' spec as it stands, a bare
@@ -411,7 +441,7 @@ bool render(std::string& text, const char* spec, const void* v, std::int8_t t)
     }
     std::string format = format_for(spec);
     const char* f = format.c_str();
-    if (format_arg(f) != delivered(t))
+    if (!fits(f, t))
         return false;
     switch (t) {
     case c_char: return print(text, f, int{*static_cast<const char*>(v)});
@@ -711,6 +741,7 @@ int detail::show(std::FILE* out, const char* label, const void* value, std::int8
     std::string text;
     if (!agrees(t, want) || !render(text, spec, value, t))
         return std::fprintf(out, "vpr ERROR\n");
+    text.resize(std::strlen(text.c_str()));  // a char 0 ends the text, as any C text
     bool eng = false;
     if (t == c_float && has(text.c_str(), "eE"))
         eng = engineer(text, *static_cast<const float*>(value), spec);

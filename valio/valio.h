@@ -7,13 +7,33 @@
 #ifndef VALIO_VALIO_H
 #define VALIO_VALIO_H
 
+// Written here rather than generated, so that the header and valio.cpp can
+// be copied into another project as they are; a test holds them to the
+// project's version.
+#define VALIO_VERSION_MAJOR 0
+#define VALIO_VERSION_MINOR 1
+#define VALIO_VERSION_PATCH 0
+
+#if __cplusplus < 202002L
+#error "valio needs C++20 (-std=c++20 or later)"
+#else
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <type_traits>
 
-namespace valio {
+// A shared libvalio is built with hidden visibility and exports what this
+// namespace declares, the library's API; static or copied in, valio needs
+// no marking.
+#ifdef VALIO_SHARED_BUILD
+#define VALIO_API [[gnu::visibility("default")]]
+#else
+#define VALIO_API
+#endif
+
+namespace VALIO_API valio {
 
 // Conversion classes: the type of the variable that a spec describes.
 // A negative class means the spec is unusable.
@@ -160,6 +180,13 @@ constexpr std::int8_t classify(const char* spec)
 // compiler names it in its error.
 void spec_does_not_name_the_type_of_the_variable();
 
+// Reads a spec that must be known at compile time: one that is not fails
+// here, and the compiler names this function in its error.
+consteval const char* spec_known_only_at_run_time_needs_valio_runtime(const char* const& spec)
+{
+    return spec;
+}
+
 // The class a target or value must have; untyped takes the spec's word.
 inline constexpr std::int8_t untyped = -1;
 
@@ -186,7 +213,10 @@ public:
     // Implicit, so that a literal spec converts at the call, as a format
     // string does for std::format.
     // cppcheck-suppress noExplicitConstructor
-    consteval spec_for(const char* spec) : text_(spec)
+    // The spec by reference, so that a variable is read inside, by the
+    // function that names valio::runtime.
+    consteval spec_for(const char* const& spec)
+        : text_(detail::spec_known_only_at_run_time_needs_valio_runtime(spec))
     {
         if (detail::classify(spec) != class_of<T>)
             detail::spec_does_not_name_the_type_of_the_variable();
@@ -235,4 +265,5 @@ int vpr(const char* label, const T& value, spec_for<std::type_identity_t<T>> spe
 
 }  // namespace valio
 
+#endif  // C++20
 #endif

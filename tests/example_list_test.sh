@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs examples/list as an operator does: each reply only once its prompt
+# has appeared, then the end of input; and once on an input that cannot be
+# read, which must fail with a message instead of a result.
+#
+# usage: example_list_test.sh list-binary
+set -euo pipefail
+prog=$1
+fail() { echo "example_list: $*" >&2; exit 1; }
+prompt='Diameter [0 mm] ? '
+
+coproc LIST { "$prog" 2>&1; }
+in=${LIST[1]} out=${LIST[0]} pid=$LIST_PID
+awaits_prompt() {
+	local got
+	IFS= read -r -d '?' -t 10 got <&"$out" || fail "no prompt; got: $got"
+	IFS= read -r -n 1 -t 10 <&"$out"
+	[ "$got? " = "$prompt" ] || fail "prompted: $got?"
+}
+for reply in 10 '' abc 12.5; do
+	awaits_prompt
+	printf '%s\n' "$reply" >&"$in"
+done
+awaits_prompt
+exec {in}>&-
+rest=$(timeout 10 cat <&"$out")
+wait "$pid" || fail "exit status $? after the end of input"
+[ "$rest" = $'\nParts = 2\nMean = 11.25 mm\nRange = 2.5 mm' ] || fail "printed: $rest"
+
+# A directory as standard input opens, but every read of it fails.
+if got=$("$prog" </ 2>&1); then
+	fail "a read error ended with status 0: $got"
+fi
+[[ $got == *"list: cannot read standard input: "* && $got != *Parts* ]] || fail "on a read error: $got"
+echo "the list example reads replies until the end of input"

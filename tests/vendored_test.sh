@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Copies valio/valio.h and valio/valio.cpp, and nothing else, into another
+# tree and builds a program there with them, as a project that vendors
+# valio does: no generated header, no file of this build, no include path.
+#
+# usage: vendored_test.sh build-dir source-dir c++-compiler [compiler-flags [linker-flags]]
+set -euo pipefail
+work=$1/vendored-test source=$2 cxx=$3 flags=${4:-} ldflags=${5:-}
+rm -rf "$work"
+mkdir -p "$work/third_party/valio"
+cp "$source/valio/valio.h" "$source/valio/valio.cpp" "$work/third_party/valio/"
+cat >"$work/main.cpp" <<'CPP'
+#include "third_party/valio/valio.h"
+
+static_assert(VALIO_VERSION_MAJOR >= 0);
+
+int main()
+{
+    double feed = 0;
+    valio::vin("Feed rate", feed, "lf", 0.15, "mm/rev");
+    valio::vpr("Feed rate", feed, "lf\n");
+}
+CPP
+# shellcheck disable=SC2086  # the flags are separate words
+"$cxx" $flags -std=c++20 -Wall -Wextra -Wpedantic -Werror -o "$work/app" "$work/main.cpp" \
+	"$work/third_party/valio/valio.cpp" $ldflags
+got=$(printf '0.2\n' | "$work/app")
+[ "$got" = $'Feed rate [0.15 mm/rev] ? Feed rate = 0.2' ] || { echo "vendored valio printed: $got" >&2; exit 1; }
+echo "valio.h and valio.cpp build alone"

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that a task needs and the machine lacks, and
+# nothing when it has them all.  The README's commands and .ci/run call it
+# first, so that they work on a fresh Debian 12 with only the base system.
+# Installing needs root, or sudo.
+#
+# usage: tools/setup-debian.sh calculator|tests|package|ci
+set -euo pipefail
+
+# Each task needs its own packages and those of the tasks above it.
+calculator=(g++ cmake make)
+tests=("${calculator[@]}" libgtest-dev pkgconf groff-base man-db locales)
+package=("${tests[@]}" dpkg-dev file)
+ci=("${package[@]}" git lintian clang libclang-rt-14-dev clang-tidy clang-format cppcheck
+	g++-multilib libc++-14-dev libc++abi-14-dev)
+
+case ${1:-} in
+calculator) wanted=("${calculator[@]}") ;;
+tests) wanted=("${tests[@]}") ;;
+package) wanted=("${package[@]}") ;;
+ci) wanted=("${ci[@]}") ;;
+*) echo "usage: $0 calculator|tests|package|ci" >&2; exit 2 ;;
+esac
+
+missing=()
+for pkg in "${wanted[@]}"; do
+	dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+	as_root=()
+elif command -v sudo >/dev/null; then
+	as_root=(sudo)
+else
+	echo "$0: these Debian packages are missing: ${missing[*]}" >&2
+	echo "$0: install them as root (apt-get install ${missing[*]}), then run this again" >&2
+	exit 1
+fi
+echo "installing: ${missing[*]}"
+"${as_root[@]}" apt-get update -q
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+	apt-get install -y -q --no-install-recommends "${missing[@]}"
