@@ -43,7 +43,16 @@ instructions() {
 		sed -n 's/.*refs: *//p' | tr -d ,
 }
 
-# peak_kb PROGRAM <INPUT-FILE, or from a pipe with "pipe" as second word
+# Peak resident memory counts the program's own file pages that the kernel
+# maps around each page fault, and how many it maps depends on how the file
+# came into the page cache: a file just written by the linker maps otherwise
+# than one written by cp, or one read back later.  Both programs are measured
+# as copies made alike, which makes the figures comparable and repeatable.
+cp "$work/floor" "$work/floor-copy"
+cp "$bin" "$work/calc-copy"
+
+# peak_kb PROGRAM INPUT-FILE [pipe]: the least of five runs, the input
+# redirected from the file or, with "pipe", piped from it
 peak_kb() {
 	local best= kb
 	for _ in 1 2 3 4 5; do
@@ -64,12 +73,12 @@ lg=$(instructions "$work/mix" lg </dev/null)
 le=$(instructions "$work/mix" le </dev/null)
 floor_i=$(instructions "$work/floor" <"$work/empty")
 calc_i=$(instructions "$bin" <"$work/empty")
-floor_kb=$(peak_kb "$work/floor" "$work/empty")
-calc_kb=$(peak_kb "$bin" "$work/empty")
+floor_kb=$(peak_kb "$work/floor-copy" "$work/empty")
+calc_kb=$(peak_kb "$work/calc-copy" "$work/empty")
 file_i=$(instructions "$bin" <"$work/long")
 pipe_i=$(cat "$work/long" | instructions "$bin")
-file_kb=$(peak_kb "$bin" "$work/long")
-pipe_kb=$(peak_kb "$bin" "$work/long" pipe)
+file_kb=$(peak_kb "$work/calc-copy" "$work/long")
+pipe_kb=$(peak_kb "$work/calc-copy" "$work/long" pipe)
 
 awk -v s="$set_up" -v p="$printf_i" -v lf="$lf" -v lg="$lg" -v le="$le" \
 	-v fi="$floor_i" -v ci="$calc_i" -v fk="$floor_kb" -v ck="$calc_kb" \

@@ -1,8 +1,8 @@
 // ndec against its rule, tried the long way on a large random sample: the
 // fewest precisions 0 to 9 whose printf rendering reads back with strtod
 // within 1e-9.  valio computes the same number with fewer and cheaper
-// trials, and renders a bare spec's value without printf; this shows that
-// both come out the same.
+// trials, and renders a bare spec's value mostly without printf; this
+// shows that both come out the same.
 #include "valio/valio.h"
 
 #include <cmath>

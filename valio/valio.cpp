@@ -86,40 +86,112 @@ std::int8_t spec_class(std::FILE* out, const char* spec)
 // The fewest decimals follow the trial rule: the first precision i, 0 to
 // 9, at which printf's rendering of the value, read back with strtod,
 // comes within the tolerance.  The trials here are that rule made cheap,
-// not another one: std::to_chars renders the digits printf renders, with
-// no locale; read_back() reads a rendering as strtod reads it; and one
-// rendering at the finest precision settles most trials without their own.
+// not another one: render_as_printf() gives the text that printf gives,
+// working out the common fixed-point ones itself; read_back() reads a
+// rendering as strtod reads it; and one rendering at the finest precision
+// settles most trials without their own.  Every caller has set the "C"
+// locale, and the rounding is the default one, to the nearest, that
+// printf and strtod then use.
 
 // Room for a finite double with ten decimals and the terminator: 309
 // integer digits, a sign and a point.
 constexpr std::size_t rendering_size = std::numeric_limits<double>::max_exponent10 + 1 + 2 + 10 + 1;
 using Rendering = char[rendering_size];
 
-// Renders x as printf's conversion c ('e', 'f' or 'g') renders it with
-// precision i in the "C" locale, in lower case, into text; returns the end.
-char* render_as_printf(Rendering& text, double x, char c, int i)
-{
-    // Infinity and NaN take no precision, and std::to_chars writes the
-    // sign of a NaN otherwise than printf.
-    if (!std::isfinite(x))
-        return text + std::snprintf(text, sizeof text, "%f", x);
-    auto style = c == 'e'   ? std::chars_format::scientific
-                 : c == 'f' ? std::chars_format::fixed
-                            : std::chars_format::general;
-    char* end = std::to_chars(text, text + rendering_size - 1, x, style, i).ptr;
-    *end = '\0';
-    return end;
-}
-
-// The powers of ten that are doubles exactly.
+// The powers of ten that are doubles exactly, and those that are 64-bit
+// integers.
 constexpr double exact_power[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::uint64_t integer_power[] = {
+    1,        10,        100,        1000,        10000,        100000,        1000000,
+    10000000, 100000000, 1000000000, 10000000000, 100000000000, 1000000000000, 10000000000000};
+
+// |x| * 10^k rounded to an integer n as printf rounds its last digit: to
+// the nearest, a tie to the even one.  False when the product is not below
+// 2^52, where this would not be exact.  The product rounded to a double, p,
+// and its rounding error r, which std::fma() gives exactly, add up to the
+// product itself.  Below 2^52 r is at most 1/4, and p's fraction less 1/2
+// is a double exactly (or, for p below 1/4, so far below 0 that r cannot
+// bring it back), so which side of 1/2 the product's fraction lies on, or
+// whether it is 1/2, is decided exactly.
+bool scaled_to_integer(double x, int k, std::uint64_t& n)
+{
+    double ax = std::fabs(x);
+    double p = ax * exact_power[k];
+    if (!(p < 0x1p52))  // nor infinity and NaN
+        return false;
+    double r = std::fma(ax, exact_power[k], -p);
+    n = static_cast<std::uint64_t>(p);
+    double over = (p - static_cast<double>(n)) - 0.5;
+    n += over > -r || (over == -r && n % 2 == 1);
+    return true;
+}
+
+// printf's "%.kf" of x, given n, its scaled and rounded magnitude.
+char* render_fixed(Rendering& text, double x, int k, std::uint64_t n)
+{
+    char* p = text;
+    if (std::signbit(x))
+        *p++ = '-';
+    p = std::to_chars(p, text + rendering_size, n / integer_power[k]).ptr;
+    if (k > 0) {
+        *p++ = '.';
+        std::uint64_t fraction = n % integer_power[k];
+        for (char* d = p + k; d != p; fraction /= 10)
+            *--d = static_cast<char>('0' + fraction % 10);
+        p += k;
+    }
+    *p = '\0';
+    return p;
+}
 
 // Reads the exponent after a rendering's 'e' at p into e; returns its end.
 const char* read_exponent(const char* p, const char* end, int& e)
 {
     return std::from_chars(*p == '+' ? p + 1 : p, end, e).ptr;
+}
+
+char* render_as_printf(Rendering& text, double x, char c, int i);
+
+// printf's 'g' with precision P, from its 'e' with precision P - 1 in
+// [text, end): that, when its exponent X is below -4 or not below P, else
+// 'f' with P - 1 - X decimals; either without the zeros that end its
+// fraction, nor a point with no fraction left.
+char* g_from_e(Rendering& text, char* end, double x, int P)
+{
+    int X = 0;
+    read_exponent(std::find(text, end, 'e') + 1, end, X);
+    if (X >= -4 && X < P)
+        end = render_as_printf(text, x, 'f', P - 1 - X);
+    char* point = std::find(text, end, '.');
+    if (point == end)
+        return end;
+    char* exponent = std::find(point, end, 'e');
+    char* kept = exponent;
+    while (kept[-1] == '0')
+        kept--;
+    if (kept[-1] == '.')
+        kept--;
+    end = std::copy(exponent, end, kept);
+    *end = '\0';
+    return end;
+}
+
+// Renders x as printf's conversion c ('e', 'f' or 'g') renders it with
+// precision i, 0 to 10 (13 for the 'f' of a 'g' below 10^10), into text;
+// returns the end.  'f' is worked out here while |x| * 10^i is below 2^52,
+// and 'g' from 'e'.  Infinity and NaN render alike in every conversion.
+char* render_as_printf(Rendering& text, double x, char c, int i)
+{
+    std::uint64_t n = 0;
+    if (c == 'f' && scaled_to_integer(x, i, n))
+        return render_fixed(text, x, i, n);
+    if (c == 'g' && std::isfinite(x)) {
+        int P = std::max(i, 1);
+        return g_from_e(text, render_as_printf(text, x, 'e', P - 1), x, P);
+    }
+    return text + std::snprintf(text, sizeof text, c == 'f' ? "%.*f" : "%.*e", i, x);
 }
 
 // The double nearest to the rendering [text, end), as strtod reads it.  A
@@ -176,13 +248,13 @@ char conversion(const char* spec)
 
 // The rendering of the finest trial, at precision 9.  It keeps p digits
 // after the point: 9, or 8 for 'g', whose precision counts significant
-// digits.
+// digits, and is rendered with 'e' for 'g'.
 struct Finest {
     Rendering text;
     char* end;
     const char* point;
     int p;
-    std::uint32_t last;  // the p digits, as a number
+    std::uint64_t last;  // the p digits, as a number
     double unit;         // the value of the last of them
 };
 
@@ -216,14 +288,39 @@ struct Fewest {
     char* end;  // of the rendering
 };
 
-// A trial at precision i keeps j digits after the point, and renders the
-// point of its grid nearest to x, its grid being the multiples of 10^(p-j)
-// units (within x's decade for 'e' and 'g').  The finest rendering lies
-// within half a unit of x.  So when its last p-j digits lie d units from
-// the trial's grid, the trial renders a point at least d - 1/2 units from
-// x, whose read-back is at most a relative 2^-53 (2^-23 for a float)
-// farther.  When d is 0, the trial renders the finest rendering's own
-// value, since every other point of its grid is farther from x.
+// Why the finest rendering F may settle a trial without rendering it.
+//
+// A trial at precision i keeps j digits after the point: j = i, or, for
+// 'g', max(i, 1) - 1 (it shows max(i, 1) significant digits, as 'e' with
+// j would).  It renders the point of its grid nearest to x (a tie to the
+// even one): the multiples of 10^-j for 'f', of 10^(E-j) for 'e' and 'g',
+// E being the decade of x.  A 'g' trial shows that value in either style.
+// F keeps p digits: it is the nearest point of the finest grid, whose unit
+// u is 10^-p (10^(E-p)), so |F - x| <= u/2, and every trial's grid is a
+// part of the finest.  When F rounds up into the next decade it is
+// 10^(E+1), all its p digits are 0, and the second case below settles
+// the first trial.
+//
+// - F's last p - j digits say how far F is from the trial's grid: d units.
+//   Every point g of that grid is then at least (d - 1/2) u from x, since
+//   |g - x| >= |g - F| - |F - x|.  The read-back of the trial's text is
+//   the double (for a float, then the float) nearest to it, at most 2^-53
+//   (2^-23) of its magnitude away from it; the magnitude is at most
+//   2|x| + 1, whose 1 also covers subnormal read-backs, and one beyond the
+//   range only ends farther.  The slack is the tolerance and twice that
+//   bound: the second half covers the rounding of (d - 1/2) u and of this
+//   reckoning.  So when (d - 1/2) u reaches the slack, the trial reads back
+//   farther than the tolerance, and it is passed over.  An underflowing
+//   unit only passes over fewer.
+// - When d is 0, F is a point of the trial's grid, and every other point
+//   of it is at least 10u - u/2 from x: the trial renders F's value.  So
+//   does every later trial, whose grid is finer and still holds F.  The
+//   same value reads back as the same double, so F's read-back decides
+//   this trial and all later ones; the last, i = 9, keeps all p digits,
+//   and its d is 0.
+//
+// Neither case assumes that a larger precision never renders farther from
+// the value.  Trials that neither case settles are rendered and read back.
 Fewest fewest(Rendering& text, double x, bool single, char c)
 {
     // Infinity and NaN read back as themselves, but their difference is NaN.
@@ -231,22 +328,18 @@ Fewest fewest(Rendering& text, double x, bool single, char c)
         return {10, render_as_printf(text, x, c, 10)};
     Finest fine;
     render_finest(fine, x, c);
-    // Twice the read-back's error, which also covers the rounding here.
     double slack = tolerance + (single ? 0x1p-22 : 0x1p-52) * (2 * std::fabs(x) + 1);
-    static constexpr std::uint32_t power[] = {1,      10,      100,      1000,      10000,
-                                              100000, 1000000, 10000000, 100000000, 1000000000};
-    // The finest trial, i = 9, keeps all p digits: its d is 0.
     for (int i = 0;; i++) {
         int j = c == 'g' ? std::max(i, 1) - 1 : i;
-        std::uint32_t grid = power[fine.p - j];
-        std::uint32_t d = std::min(fine.last % grid, grid - fine.last % grid);
-        // This trial and every later one render the finest rendering's value.
+        std::uint64_t grid = integer_power[fine.p - j];
+        std::uint64_t d = std::min(fine.last % grid, grid - fine.last % grid);
         if (d == 0) {
             if (!reads_back(x, single, fine.text, fine.end))
                 return {10, render_as_printf(text, x, c, 10)};
-            return {i, c == 'g' ? render_as_printf(text, x, c, i) : cut(text, fine, j)};
+            char* end = cut(text, fine, j);
+            return {i, c == 'g' ? g_from_e(text, end, x, std::max(i, 1)) : end};
         }
-        if ((d - 0.5) * fine.unit < slack) {
+        if ((static_cast<double>(d) - 0.5) * fine.unit < slack) {
             char* end = render_as_printf(text, x, c, i);
             if (reads_back(x, single, text, end))
                 return {i, end};
