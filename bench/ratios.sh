@@ -54,9 +54,10 @@ cp "$bin" "$work/calc-copy"
 # peak_kb PROGRAM INPUT-FILE [pipe]: the least of five runs, the input
 # redirected from the file or, with "pipe", piped from it
 peak_kb() {
-	local best= kb
+	local best='' kb
 	for _ in 1 2 3 4 5; do
 		if [ "${3:-}" = pipe ]; then
+			# shellcheck disable=SC2002  # a pipe, not a file, on purpose
 			kb=$( { cat "$2" | /usr/bin/time -f %M "$1" >/dev/null; } 2>&1)
 		else
 			kb=$( { /usr/bin/time -f %M "$1" <"$2" >/dev/null; } 2>&1)
@@ -76,6 +77,7 @@ calc_i=$(instructions "$bin" <"$work/empty")
 floor_kb=$(peak_kb "$work/floor-copy" "$work/empty")
 calc_kb=$(peak_kb "$work/calc-copy" "$work/empty")
 file_i=$(instructions "$bin" <"$work/long")
+# shellcheck disable=SC2002  # a pipe, not a file, on purpose
 pipe_i=$(cat "$work/long" | instructions "$bin")
 file_kb=$(peak_kb "$work/calc-copy" "$work/long")
 pipe_kb=$(peak_kb "$work/calc-copy" "$work/long" pipe)

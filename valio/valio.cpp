@@ -98,14 +98,10 @@ std::int8_t spec_class(std::FILE* out, const char* spec)
 constexpr std::size_t rendering_size = std::numeric_limits<double>::max_exponent10 + 1 + 2 + 10 + 1;
 using Rendering = char[rendering_size];
 
-// The powers of ten that are doubles exactly, and those that are 64-bit
-// integers.
+// The powers of ten that are doubles exactly.
 constexpr double exact_power[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr std::uint64_t integer_power[] = {
-    1,        10,        100,        1000,        10000,        100000,        1000000,
-    10000000, 100000000, 1000000000, 10000000000, 100000000000, 1000000000000, 10000000000000};
 
 // |x| * 10^k rounded to an integer n as printf rounds its last digit: to
 // the nearest, a tie to the even one.  False when the product is not below
@@ -124,24 +120,29 @@ bool scaled_to_integer(double x, int k, std::uint64_t& n)
     double r = std::fma(ax, exact_power[k], -p);
     n = static_cast<std::uint64_t>(p);
     double over = (p - static_cast<double>(n)) - 0.5;
-    n += over > -r || (over == -r && n % 2 == 1);
+    if (over > -r || (over == -r && n % 2 == 1))
+        n++;
     return true;
 }
 
-// printf's "%.kf" of x, given n, its scaled and rounded magnitude.
+// printf's "%.kf" of x, given n, its scaled and rounded magnitude: n's
+// digits, at least k + 1 of them, with a point before the last k.
 char* render_fixed(Rendering& text, double x, int k, std::uint64_t n)
 {
+    char digits[24];  // n is below 2^52 + 1, 16 digits, and k at most 13
+    char* d = std::end(digits);
+    for (int m = 0; m < k; m++, n /= 10)
+        *--d = static_cast<char>('0' + n % 10);
+    if (k > 0)
+        *--d = '.';
+    do {
+        *--d = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
     char* p = text;
     if (std::signbit(x))
         *p++ = '-';
-    p = std::to_chars(p, text + rendering_size, n / integer_power[k]).ptr;
-    if (k > 0) {
-        *p++ = '.';
-        std::uint64_t fraction = n % integer_power[k];
-        for (char* d = p + k; d != p; fraction /= 10)
-            *--d = static_cast<char>('0' + fraction % 10);
-        p += k;
-    }
+    p = std::copy(d, std::end(digits), p);
     *p = '\0';
     return p;
 }
@@ -329,9 +330,11 @@ Fewest fewest(Rendering& text, double x, bool single, char c)
     Finest fine;
     render_finest(fine, x, c);
     double slack = tolerance + (single ? 0x1p-22 : 0x1p-52) * (2 * std::fabs(x) + 1);
+    static constexpr std::uint64_t power[] = {1,      10,      100,      1000,      10000,
+                                              100000, 1000000, 10000000, 100000000, 1000000000};
     for (int i = 0;; i++) {
         int j = c == 'g' ? std::max(i, 1) - 1 : i;
-        std::uint64_t grid = integer_power[fine.p - j];
+        std::uint64_t grid = power[fine.p - j];
         std::uint64_t d = std::min(fine.last % grid, grid - fine.last % grid);
         if (d == 0) {
             if (!reads_back(x, single, fine.text, fine.end))
