@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +83,274 @@ std::int8_t spec_class(std::FILE* out, const char* spec)
     return t;
 }
 
+// The fewest decimals follow the trial rule: the first precision i, 0 to
+// 9, at which printf's rendering of the value, read back with strtod,
+// comes within the tolerance.  The trials here are that rule made cheap,
+// not another one: render_as_printf() gives the text that printf gives,
+// working out the common fixed-point ones itself; read_back() reads a
+// rendering as strtod reads it; and one rendering at the finest precision
+// settles most trials without their own.  Every caller has set the "C"
+// locale, and the rounding is the default one, to the nearest, that
+// printf and strtod then use.
+
+// Room for a finite double with ten decimals and the terminator: 309
+// integer digits, a sign and a point.
+constexpr std::size_t rendering_size = std::numeric_limits<double>::max_exponent10 + 1 + 2 + 10 + 1;
+using Rendering = char[rendering_size];
+
+// The powers of ten that are doubles exactly.
+constexpr double exact_power[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// |x| * 10^k rounded to an integer n as printf rounds its last digit: to
+// the nearest, a tie to the even one.  False when the product is not below
+// 2^52, where this would not be exact.  The product rounded to a double, p,
+// and its rounding error r, which std::fma() gives exactly, add up to the
+// product itself.  Below 2^52 r is at most 1/4, and p's fraction less 1/2
+// is a double exactly (or, for p below 1/4, so far below 0 that r cannot
+// bring it back), so which side of 1/2 the product's fraction lies on, or
+// whether it is 1/2, is decided exactly.
+bool scaled_to_integer(double x, int k, std::uint64_t& n)
+{
+    double ax = std::fabs(x);
+    double p = ax * exact_power[k];
+    if (!(p < 0x1p52))  // nor infinity and NaN
+        return false;
+    double r = std::fma(ax, exact_power[k], -p);
+    n = static_cast<std::uint64_t>(p);
+    double over = (p - static_cast<double>(n)) - 0.5;
+    if (over > -r || (over == -r && n % 2 == 1))
+        n++;
+    return true;
+}
+
+// printf's "%.kf" of x, given n, its scaled and rounded magnitude: n's
+// digits, at least k + 1 of them, with a point before the last k.
+char* render_fixed(Rendering& text, double x, int k, std::uint64_t n)
+{
+    char digits[24];  // n is below 2^52 + 1, 16 digits, and k at most 13
+    char* d = std::end(digits);
+    for (int m = 0; m < k; m++, n /= 10)
+        *--d = static_cast<char>('0' + n % 10);
+    if (k > 0)
+        *--d = '.';
+    do {
+        *--d = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    char* p = text;
+    if (std::signbit(x))
+        *p++ = '-';
+    p = std::copy(d, std::end(digits), p);
+    *p = '\0';
+    return p;
+}
+
+// Reads the exponent after a rendering's 'e' at p into e; returns its end.
+const char* read_exponent(const char* p, const char* end, int& e)
+{
+    return std::from_chars(*p == '+' ? p + 1 : p, end, e).ptr;
+}
+
+char* render_as_printf(Rendering& text, double x, char c, int i);
+
+// printf's 'g' with precision P, from its 'e' with precision P - 1 in
+// [text, end): that, when its exponent X is below -4 or not below P, else
+// 'f' with P - 1 - X decimals; either without the zeros that end its
+// fraction, nor a point with no fraction left.
+char* g_from_e(Rendering& text, char* end, double x, int P)
+{
+    int X = 0;
+    read_exponent(std::find(text, end, 'e') + 1, end, X);
+    if (X >= -4 && X < P)
+        end = render_as_printf(text, x, 'f', P - 1 - X);
+    char* point = std::find(text, end, '.');
+    if (point == end)
+        return end;
+    char* exponent = std::find(point, end, 'e');
+    char* kept = exponent;
+    while (kept[-1] == '0')
+        kept--;
+    if (kept[-1] == '.')
+        kept--;
+    end = std::copy(exponent, end, kept);
+    *end = '\0';
+    return end;
+}
+
+// Renders x as printf's conversion c ('e', 'f' or 'g') renders it with
+// precision i, 0 to 10 (13 for the 'f' of a 'g' below 10^10), into text;
+// returns the end.  'f' is worked out here while |x| * 10^i is below 2^52,
+// and 'g' from 'e'.  Infinity and NaN render alike in every conversion.
+char* render_as_printf(Rendering& text, double x, char c, int i)
+{
+    std::uint64_t n = 0;
+    if (c == 'f' && scaled_to_integer(x, i, n))
+        return render_fixed(text, x, i, n);
+    if (c == 'g' && std::isfinite(x)) {
+        int P = std::max(i, 1);
+        return g_from_e(text, render_as_printf(text, x, 'e', P - 1), x, P);
+    }
+    return text + std::snprintf(text, sizeof text, c == 'f' ? "%.*f" : "%.*e", i, x);
+}
+
+// The double nearest to the rendering [text, end), as strtod reads it.  A
+// rendering is n * 10^k with n its digits as an integer: when n is at most
+// 2^53 and |k| at most 22, both are doubles, and one multiplication or
+// division of them rounds exactly as strtod rounds the text.  With excess
+// precision (the x87) that one operation would be rounded twice.
+double read_back(const char* text, const char* end)
+{
+    constexpr std::uint64_t exact = std::uint64_t{1} << 53;
+    bool minus = *text == '-';
+    const char* p = minus ? text + 1 : text;
+    std::uint64_t n = 0;
+    int k = 0;
+    bool point = false;
+    for (; p != end && n <= exact; p++) {
+        if (*p == '.') {
+            point = true;
+            continue;
+        }
+        if (*p < '0' || *p > '9')
+            break;
+        n = n * 10 + static_cast<unsigned>(*p - '0');
+        if (point)
+            k--;
+    }
+    int e = 0;
+    if (p != end && *p == 'e')
+        p = read_exponent(p + 1, end, e);
+    k += e;
+    if (FLT_EVAL_METHOD != 0 || p != end || n > exact || k < -22 || k > 22)
+        return std::strtod(text, nullptr);
+    double v =
+        k < 0 ? static_cast<double>(n) / exact_power[-k] : static_cast<double>(n) * exact_power[k];
+    return minus ? -v : v;
+}
+
+// Whether a rendering of x reads back within the tolerance.  A float
+// reads back as the float nearest to the text.
+bool reads_back(double x, bool single, const char* text, const char* end)
+{
+    double back = read_back(text, end);
+    if (single)
+        back = static_cast<float>(back);
+    return std::fabs(x - back) < tolerance;
+}
+
+// The lower-case conversion of a spec of class 8 or 9.
+char conversion(const char* spec)
+{
+    char c = *conv_char(spec);
+    return in(c, "eE") ? 'e' : in(c, "fF") ? 'f' : 'g';
+}
+
+// The rendering of the finest trial, at precision 9.  It keeps p digits
+// after the point: 9, or 8 for 'g', whose precision counts significant
+// digits, and is rendered with 'e' for 'g'.
+struct Finest {
+    Rendering text;
+    char* end;
+    const char* point;
+    int p;
+    std::uint64_t last;  // the p digits, as a number
+    double unit;         // the value of the last of them
+};
+
+void render_finest(Finest& f, double x, char c)
+{
+    f.p = c == 'g' ? 8 : 9;
+    f.end = render_as_printf(f.text, x, c == 'f' ? 'f' : 'e', f.p);
+    f.point = std::strchr(f.text, '.');
+    f.last = 0;
+    for (int k = 1; k <= f.p; k++)
+        f.last = f.last * 10 + static_cast<unsigned>(f.point[k] - '0');
+    int e = 0;
+    if (c != 'f')
+        read_exponent(f.point + f.p + 2, f.end, e);
+    f.unit = c == 'f' ? 1e-9 : std::pow(10.0, e - f.p);
+}
+
+// The finest rendering with j digits after the point, its others being 0,
+// as the trial that keeps j renders it with 'e' or 'f'.
+char* cut(Rendering& text, const Finest& fine, int j)
+{
+    char* end = std::copy(fine.text, j == 0 ? fine.point : fine.point + 1 + j, text);
+    end = std::copy(fine.point + 1 + fine.p, static_cast<const char*>(fine.end), end);
+    *end = '\0';
+    return end;
+}
+
+// The fewest decimals and the rendering with them.
+struct Fewest {
+    int n;
+    char* end;  // of the rendering
+};
+
+// Why the finest rendering F may settle a trial without rendering it.
+//
+// A trial at precision i keeps j digits after the point: j = i, or, for
+// 'g', max(i, 1) - 1 (it shows max(i, 1) significant digits, as 'e' with
+// j would).  It renders the point of its grid nearest to x (a tie to the
+// even one): the multiples of 10^-j for 'f', of 10^(E-j) for 'e' and 'g',
+// E being the decade of x.  A 'g' trial shows that value in either style.
+// F keeps p digits: it is the nearest point of the finest grid, whose unit
+// u is 10^-p (10^(E-p)), so |F - x| <= u/2, and every trial's grid is a
+// part of the finest.  When F rounds up into the next decade it is
+// 10^(E+1), all its p digits are 0, and the second case below settles
+// the first trial.
+//
+// - F's last p - j digits say how far F is from the trial's grid: d units.
+//   Every point g of that grid is then at least (d - 1/2) u from x, since
+//   |g - x| >= |g - F| - |F - x|.  The read-back of the trial's text is
+//   the double (for a float, then the float) nearest to it, at most 2^-53
+//   (2^-23) of its magnitude away from it; the magnitude is at most
+//   2|x| + 1, whose 1 also covers subnormal read-backs, and one beyond the
+//   range only ends farther.  The slack is the tolerance and twice that
+//   bound: the second half covers the rounding of (d - 1/2) u and of this
+//   reckoning.  So when (d - 1/2) u reaches the slack, the trial reads back
+//   farther than the tolerance, and it is passed over.  An underflowing
+//   unit only passes over fewer.
+// - When d is 0, F is a point of the trial's grid, and every other point
+//   of it is at least 10u - u/2 from x: the trial renders F's value.  So
+//   does every later trial, whose grid is finer and still holds F.  The
+//   same value reads back as the same double, so F's read-back decides
+//   this trial and all later ones; the last, i = 9, keeps all p digits,
+//   and its d is 0.
+//
+// Neither case assumes that a larger precision never renders farther from
+// the value.  Trials that neither case settles are rendered and read back.
+Fewest fewest(Rendering& text, double x, bool single, char c)
+{
+    // Infinity and NaN read back as themselves, but their difference is NaN.
+    if (!std::isfinite(x))
+        return {10, render_as_printf(text, x, c, 10)};
+    Finest fine;
+    render_finest(fine, x, c);
+    double slack = tolerance + (single ? 0x1p-22 : 0x1p-52) * (2 * std::fabs(x) + 1);
+    static constexpr std::uint64_t power[] = {1,      10,      100,      1000,      10000,
+                                              100000, 1000000, 10000000, 100000000, 1000000000};
+    for (int i = 0;; i++) {
+        int j = c == 'g' ? std::max(i, 1) - 1 : i;
+        std::uint64_t grid = power[fine.p - j];
+        std::uint64_t d = std::min(fine.last % grid, grid - fine.last % grid);
+        if (d == 0) {
+            if (!reads_back(x, single, fine.text, fine.end))
+                return {10, render_as_printf(text, x, c, 10)};
+            char* end = cut(text, fine, j);
+            return {i, c == 'g' ? g_from_e(text, end, x, std::max(i, 1)) : end};
+        }
+        if ((static_cast<double>(d) - 0.5) * fine.unit < slack) {
+            char* end = render_as_printf(text, x, c, i);
+            if (reads_back(x, single, text, end))
+                return {i, end};
+        }
+    }
+}
+
+// ndec: the fewest decimals of the value as spec reads it.
 int decimals(std::FILE* out, const void* value, const char* spec)
 {
     std::int8_t t = spec_class(out, spec);
@@ -88,20 +358,8 @@ int decimals(std::FILE* out, const void* value, const char* spec)
         return 0;
     bool single = t == c_float;
     double x = single ? *static_cast<const float*>(value) : *static_cast<const double*>(value);
-    char cc = *conv_char(spec);
-    std::string text;
-    for (int i = 0; i < 10; i++) {
-        char fmt[8];  // at most "%.9lf"
-        std::snprintf(fmt, sizeof fmt, "%%.%d%s%c", i, single ? "" : "l", cc);
-        print(text, fmt, x);
-        double back = std::strtod(text.c_str(), nullptr);
-        // A float reads back as the float nearest to the text.
-        if (single)
-            back = static_cast<float>(back);
-        if (std::fabs(x - back) < tolerance)
-            return i;
-    }
-    return 10;
+    Rendering text;
+    return fewest(text, x, single, conversion(spec)).n;
 }
 
 // The print argument that a class delivers, and that a directive takes.
@@ -242,28 +500,45 @@ bool fits(const char* fmt, std::int8_t t)
     return fit;
 }
 
-// vpr's format: a '%' spec as it stands; a bare one behind a '%', the
-// floating-point classes with the fewest decimals that show the value.
-std::string format_for(std::FILE* out, const void* value, const char* spec, std::int8_t t)
+// vpr's format for the print conversion: a '%' spec as it stands, a bare
+// one behind a '%'.
+std::string format_for(const char* spec)
 {
     if (std::strchr(spec, '%') != nullptr)
         return spec;
-    if (t != c_float && t != c_double)
-        return std::string("%") + spec;
-    // The width and precision of a bare spec are dropped; the conversion
-    // character and any text after it are kept.
-    std::string fmt;
-    print(fmt, "%%.%d%s%s", decimals(out, value, spec), t == c_double ? "l" : "", conv_char(spec));
-    return fmt;
+    return std::string("%") + spec;
+}
+
+// The text of a bare spec of class 8 or 9: the value with the fewest
+// decimals that show it, as the format '%.' + their number + the spec
+// from its conversion character on prints it.  The width and precision of
+// a bare spec are dropped; the conversion character and any text after
+// it are kept, and that text has no '%'.
+void render_fewest(std::string& text, const char* spec, const void* v, std::int8_t t)
+{
+    bool single = t == c_float;
+    double x = single ? *static_cast<const float*>(v) : *static_cast<const double*>(v);
+    Rendering r;
+    char* end = fewest(r, x, single, conversion(spec)).end;
+    const char* cc = conv_char(spec);
+    if (in(*cc, "EFG"))
+        std::transform(r, end, r, [](char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; });
+    text.assign(r, end);
+    text += cc + 1;
 }
 
 // Prints the value, read as its class says, into text.  False when the
 // format cannot take that value, or the print conversion fails.
-bool render(std::string& text, const std::string& format, const void* v, std::int8_t t)
+bool render(std::string& text, const char* spec, const void* v, std::int8_t t)
 {
-    if (!fits(format.c_str(), t))
-        return false;
+    if ((t == c_float || t == c_double) && std::strchr(spec, '%') == nullptr) {
+        render_fewest(text, spec, v, t);
+        return true;
+    }
+    std::string format = format_for(spec);
     const char* f = format.c_str();
+    if (!fits(f, t))
+        return false;
     switch (t) {
     case c_char: return print(text, f, int{*static_cast<const char*>(v)});
     case c_text: return print(text, f, static_cast<const char*>(v));
@@ -316,7 +591,7 @@ std::string literal(const char* s)
 // value's class, into which the mantissa is stored after every step.
 // Infinity and NaN have no exponent and keep their plain rendering.
 template <class F>
-bool engineer(std::FILE* out, std::string& text, F x, const char* spec)
+bool engineer(std::string& text, F x, const char* spec)
 {
     if (!std::isfinite(x))
         return false;
@@ -332,13 +607,16 @@ bool engineer(std::FILE* out, std::string& text, F x, const char* spec)
     }
     int s = (x > 0) - (x < 0);
     y = static_cast<F>(s * y);
-    int n = decimals(out, &y, sizeof(F) == sizeof(float) ? "f" : "lf");
-    print(text, "%.*f E%-d", n, double{y}, e);
+    Rendering r;
+    char* end = fewest(r, y, sizeof(F) == sizeof(float), 'f').end;
+    text.assign(r, end);
     // The fewest decimals can round 999.99... up to 1000, which is the
     // next multiple of three.
-    if (std::fabs(std::strtod(text.c_str(), nullptr)) >= 1000)
-        print(text, "%d E%-d", s, e + 3);
-    text += literal(tail_of(spec));
+    if (std::fabs(read_back(r, end)) >= 1000) {
+        text = std::to_string(s);
+        e += 3;
+    }
+    text += " E" + std::to_string(e) + literal(tail_of(spec));
     return true;
 }
 
@@ -557,14 +835,14 @@ int detail::show(std::FILE* out, const char* label, const void* value, std::int8
     CLocale c;
     std::int8_t t = spec_class(out, spec);
     std::string text;
-    if (!agrees(t, want) || !render(text, format_for(out, value, spec, t), value, t))
+    if (!agrees(t, want) || !render(text, spec, value, t))
         return std::fprintf(out, "vpr ERROR\n");
     text.resize(std::strlen(text.c_str()));  // a char 0 ends the text, as any C text
     bool eng = false;
     if (t == c_float && has(text.c_str(), "eE"))
-        eng = engineer(out, text, *static_cast<const float*>(value), spec);
+        eng = engineer(text, *static_cast<const float*>(value), spec);
     else if (t == c_double && has(text.c_str(), "eE"))
-        eng = engineer(out, text, *static_cast<const double*>(value), spec);
+        eng = engineer(text, *static_cast<const double*>(value), spec);
     if (t > c_ushort && !eng)
         group(text);
     if (*label != '\0')
