@@ -609,14 +609,13 @@ bool engineer(std::string& text, F x, const char* spec)
     y = static_cast<F>(s * y);
     Rendering r;
     char* end = fewest(r, y, sizeof(F) == sizeof(float), 'f').end;
-    text.assign(r, end);
     // The fewest decimals can round 999.99... up to 1000, which is the
     // next multiple of three.
-    if (std::fabs(read_back(r, end)) >= 1000) {
-        text = std::to_string(s);
-        e += 3;
-    }
-    text += " E" + std::to_string(e) + literal(tail_of(spec));
+    if (std::fabs(read_back(r, end)) >= 1000)
+        print(text, "%d E%d", s, e + 3);
+    else
+        print(text, "%s E%d", r, e);
+    text += literal(tail_of(spec));
     return true;
 }
 
