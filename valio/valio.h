@@ -57,9 +57,10 @@ inline constexpr std::size_t text_size = 40;
 // whatever the input, and the next prompt takes the next line.
 inline constexpr std::size_t line_max = 4096;
 
-// The routines throw nothing, and show and read as in the "C" locale
-// whatever locale the program or the calling thread has set; they leave
-// it as it was.
+// The routines throw nothing: they are noexcept, so that should the few
+// kilobytes of a rendering not be had, the program ends there.  They show
+// and read as in the "C" locale whatever locale the program or the calling
+// thread has set, and leave it as it was.
 
 // Classifies spec by the letters it contains.  When the class is negative,
 // first writes the line "cf ERROR".
