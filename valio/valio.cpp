@@ -110,12 +110,13 @@ constexpr double exact_power[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 // product itself.  Below 2^52 r is at most 1/4, and p's fraction less 1/2
 // is a double exactly (or, for p below 1/4, so far below 0 that r cannot
 // bring it back), so which side of 1/2 the product's fraction lies on, or
-// whether it is 1/2, is decided exactly.
+// whether it is 1/2, is decided exactly.  With excess precision (the
+// x87) p would not be the rounded product, and printf decides instead.
 bool scaled_to_integer(double x, int k, std::uint64_t& n)
 {
     double ax = std::fabs(x);
     double p = ax * exact_power[k];
-    if (!(p < 0x1p52))  // nor infinity and NaN
+    if (FLT_EVAL_METHOD != 0 || !(p < 0x1p52))  // nor infinity and NaN
         return false;
     double r = std::fma(ax, exact_power[k], -p);
     n = static_cast<std::uint64_t>(p);
