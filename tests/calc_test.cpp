@@ -201,6 +201,7 @@ struct Case {
     const char* m;
     const char* g;
     const char* result;
+    const char* notes = "";  // on standard error
 };
 
 class Calculation : public testing::TestWithParam<Case> {};
@@ -217,15 +218,28 @@ TEST_P(Calculation, AnswersEachPromptAndPrintsTheRadius)
     s.send(std::string(run.g) + "\n");
     EXPECT_EQ(s.finish(), 0);
     EXPECT_EQ(s.rest(), std::string("\nRadius of curvature = ") + run.result + "\n");
-    EXPECT_EQ(s.err, "");
+    EXPECT_EQ(s.err, run.notes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, Calculation,
     testing::Values(Case{"Defaults", "", "", "", "2.5021"},
                     Case{"Measured", "10", "30", "2", "5.2500"},
-                    Case{"UnreadableKeepsDefault", "abc", "", "", "2.5021"},
-                    Case{"LeadingBlanksAndTrailingText", "  10", "30mm", "2 mm", "5.2500"},
+                    Case{"UnreadableKeepsDefault", "abc", "", "", "2.5021",
+                         "roller-radius: note: read 'abc' as 0.25\n"},
+                    Case{"LeadingBlanksAndTrailingText", "  10", "30mm", "2 mm", "5.2500",
+                         "roller-radius: note: read '30mm' as 30\n"
+                         "roller-radius: note: read '2 mm' as 2\n"},
+                    // a reply not wholly used is told; blanks around it are not
+                    Case{"DecimalComma", "10", "50", "6,2348", "47.0000",
+                         "roller-radius: note: read '6,2348' as 6\n"},
+                    Case{"ThreeValuesOnOneLine", "10 50 6.2348", "", "", "0.7581",
+                         "roller-radius: note: read '10 50 6.2348' as 10\n"},
+                    Case{"BlanksAroundAndBlankReply", " 10 ", "30\t", "   ", "5.0005"},
+                    // a reply is told as text, whatever bytes it holds
+                    Case{"ControlBytesAreShownEscaped", "\x1b[2J5", "\\", "", "2.5021",
+                         "roller-radius: note: read '\\x1b[2J5' as 0.25\n"
+                         "roller-radius: note: read '\\x5c' as 2\n"},
                     Case{"NegativeRadiusIsPrinted", "1", "1", "0.5", "-0.2500"},
                     // computed in doubles everywhere, never in extended precision
                     Case{"DoubleArithmetic", "1", "3", "0.9999999999999999",
