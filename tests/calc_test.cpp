@@ -35,6 +35,7 @@ struct Setup {
     int stdin_fd = -1;  // in place of the input pipe; the session closes it
     bool stdin_closed = false;
     bool stdin_nonblocking = false;
+    std::size_t stdout_filled = 0;  // bytes already in a non-blocking output pipe
 };
 
 // roller-radius running behind pipes.  Every wait is bounded, so a
@@ -47,6 +48,13 @@ public:
         int in[2], out[2], err[2];
         if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0)
             ADD_FAILURE() << "pipe";
+        if (setup.stdout_filled > 0) {
+            fcntl(out[1], F_SETPIPE_SZ, setup.stdout_filled);
+            std::string filler(setup.stdout_filled, 'x');
+            if (write(out[1], filler.data(), filler.size()) != static_cast<ssize_t>(filler.size()))
+                ADD_FAILURE() << "filling the output pipe";
+            fcntl(out[1], F_SETFL, fcntl(out[1], F_GETFL) | O_NONBLOCK);
+        }
         pid_ = fork();
         if (pid_ == 0) {
             dup2(setup.stdin_fd >= 0 ? setup.stdin_fd : in[0], 0);
@@ -566,6 +574,55 @@ TEST(Calculator, NonBlockingInputIsWaitedFor)
     s.send("2\n");
     EXPECT_EQ(s.finish(), 0);
     EXPECT_EQ(s.rest(), "\nRadius of curvature = 5.2500\n");
+}
+
+// An output that cannot take more for a while, as a non-blocking pipe that
+// is full, or a terminal paused with Ctrl-S, is waited for: nothing is lost.
+TEST(Calculator, FullNonBlockingOutputIsWaitedFor)
+{
+    Session s({.stdout_filled = 4096});
+    ASSERT_TRUE(s.waits_for_input());  // for room in the pipe
+    ASSERT_TRUE(s.expect(std::string(4096, 'x')));
+    ASSERT_TRUE(s.expect(prompt_d));
+    s.send("10\n");
+    ASSERT_TRUE(s.expect(prompt_m));
+    s.send("30\n");
+    ASSERT_TRUE(s.expect(prompt_g));
+    s.send("2\n");
+    EXPECT_EQ(s.finish(), 0);
+    EXPECT_EQ(s.rest(), "\nRadius of curvature = 5.2500\n");
+    EXPECT_EQ(s.err, "");
+}
+
+// A pipe in packet mode gives each read one packet and drops what the
+// read does not take.  Such a pipe is refused once it drops a byte, before
+// any of its replies is used.
+TEST(Calculator, PacketPipeIsRefusedBeforeAnyReplyIsUsed)
+{
+    int fd[2];
+    ASSERT_EQ(pipe2(fd, O_DIRECT), 0);
+    ASSERT_EQ(write(fd[1], "10\n30\n2\n", 8), 8);
+    close(fd[1]);
+    Session s({.stdin_fd = fd[0]});
+    EXPECT_EQ(s.finish(), 1);
+    EXPECT_EQ(s.out, prompt_d);
+    EXPECT_EQ(s.err, "roller-radius: cannot read standard input: Message too long\n");
+}
+
+// A datagram may be larger than any buffer, and what does not fit is lost:
+// such a socket is refused, never read in part.
+TEST(Calculator, DatagramSocketIsRefused)
+{
+    for (int type : {SOCK_SEQPACKET, SOCK_DGRAM}) {
+        int fd[2];
+        ASSERT_EQ(socketpair(AF_UNIX, type, 0, fd), 0);
+        ASSERT_EQ(write(fd[1], "10\n30\n2\n", 8), 8);
+        Session s({.stdin_fd = fd[0]});
+        EXPECT_EQ(s.finish(), 1) << type;
+        EXPECT_EQ(s.out, "");
+        EXPECT_EQ(s.err, "roller-radius: cannot read standard input: Socket type not supported\n");
+        close(fd[1]);
+    }
 }
 
 // Shell scripts that run the calculator several times on one standard
