@@ -37,7 +37,7 @@ namespace {
 
 constexpr double tolerance = 1e-9;
 
-using detail::in;
+using detail::one_of;
 
 // The display and reply rules are those of the "C" locale and of the
 // default floating-point environment: '.' is the decimal point, printf
@@ -267,13 +267,13 @@ bool reads_back(double x, bool single, const char* text, const char* end)
 char conversion(const char* spec)
 {
     char c = *conv_char(spec);
-    return in(c, "eE") ? 'e' : in(c, "fF") ? 'f' : 'g';
+    return one_of(c, "eE") ? 'e' : one_of(c, "fF") ? 'f' : 'g';
 }
 
 // The rendering of the finest trial, at precision 9.  It keeps p digits
 // after the point: 9, or 8 for 'g', whose precision counts significant
 // digits, and is rendered with 'e' for 'g'.
-struct Finest {
+struct FinestTrial {
     Rendering text;
     char* end;
     const char* point;
@@ -282,7 +282,7 @@ struct Finest {
     double unit;         // the value of the last of them
 };
 
-void render_finest(Finest& f, double x, char c)
+void render_finest(FinestTrial& f, double x, char c)
 {
     f.p = c == 'g' ? 8 : 9;
     f.end = render_as_printf(f.text, x, c == 'f' ? 'f' : 'e', f.p);
@@ -298,7 +298,7 @@ void render_finest(Finest& f, double x, char c)
 
 // The finest rendering with j digits after the point, its others being 0,
 // as the trial that keeps j renders it with 'e' or 'f'.
-char* cut(Rendering& text, const Finest& fine, int j)
+char* cut(Rendering& text, const FinestTrial& fine, int j)
 {
     char* end = std::copy(fine.text, j == 0 ? fine.point : fine.point + 1 + j, text);
     end = std::copy(fine.point + 1 + fine.p, static_cast<const char*>(fine.end), end);
@@ -307,7 +307,7 @@ char* cut(Rendering& text, const Finest& fine, int j)
 }
 
 // The fewest decimals and the rendering with them.
-struct Fewest {
+struct FewestDecimals {
     int n;
     char* end;  // of the rendering
 };
@@ -345,12 +345,12 @@ struct Fewest {
 //
 // Neither case assumes that a larger precision never renders farther from
 // the value.  Trials that neither case settles are rendered and read back.
-Fewest fewest(Rendering& text, double x, bool single, char c)
+FewestDecimals fewest(Rendering& text, double x, bool single, char c)
 {
     // Infinity and NaN read back as themselves, but their difference is NaN.
     if (!std::isfinite(x))
         return {10, render_as_printf(text, x, c, 10)};
-    Finest fine;
+    FinestTrial fine;
     render_finest(fine, x, c);
     double slack = tolerance + (single ? 0x1p-22 : 0x1p-52) * (2 * std::fabs(x) + 1);
     static constexpr std::uint64_t power[] = {1,      10,      100,      1000,      10000,
@@ -431,7 +431,7 @@ void render_fewest(Shown& shown, const char* spec, const void* v, std::int8_t t)
     Rendering r;
     char* end = fewest(r, x, single, conversion(spec)).end;
     const char* cc = conv_char(spec);
-    if (in(*cc, "EFG"))
+    if (one_of(*cc, "EFG"))
         std::transform(r, end, r, [](char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; });
     shown.text.assign(r, end);
     shown.end = shown.text.size();
@@ -546,7 +546,7 @@ void group(std::string& text, std::size_t begin, std::size_t end)
     }
     for (auto p = static_cast<std::ptrdiff_t>(anchor) - 3; p > 0; p -= 3) {
         std::size_t at = begin + static_cast<std::size_t>(p);
-        if (in(text[at - 1], "0123456789"))
+        if (one_of(text[at - 1], "0123456789"))
             text.insert(at, 1, ',');
     }
 }

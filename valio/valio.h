@@ -293,7 +293,7 @@ int vpr(const char* label, const T& value, spec_for<std::type_identity_t<T>> spe
 
 namespace detail {
 
-constexpr bool in(char c, std::string_view set) { return set.find(c) != set.npos; }
+constexpr bool one_of(char c, std::string_view set) { return set.find(c) != set.npos; }
 
 // The class of a spec, found by the letters it contains; cf() is this
 // with the message for unusable specs.
@@ -356,7 +356,7 @@ inline constexpr int max_field = 4096;
 constexpr bool skip_field(const char*& p)
 {
     int v = 0;
-    for (; in(*p, "0123456789"); p++)
+    for (; one_of(*p, "0123456789"); p++)
         v = std::min(v * 10 + (*p - '0'), max_field + 1);
     return v > max_field;
 }
@@ -366,7 +366,7 @@ constexpr directive read_directive(const char*& p)
 {
     directive d;
     const char* flags = p;
-    while (in(*p, "-+ #0'"))
+    while (one_of(*p, "-+ #0'"))
         p++;
     d.flags = std::string_view(flags, static_cast<std::size_t>(p - flags));
     d.oversized = skip_field(p);
@@ -376,7 +376,7 @@ constexpr directive read_directive(const char*& p)
         d.oversized |= skip_field(p);
     }
     const char* mod = p;
-    if (in(*p, "hlL") && *p++ == 'h' && *p == 'h')
+    if (one_of(*p, "hlL") && *p++ == 'h' && *p == 'h')
         p++;
     d.mod = std::string_view(mod, static_cast<std::size_t>(p - mod));
     d.conv = *p;
@@ -389,8 +389,8 @@ constexpr directive read_directive(const char*& p)
 constexpr bool defined(const directive& d)
 {
     for (char f : d.flags)
-        if ((f == '#' && !in(d.conv, "oxXaAeEfFgG")) ||
-            (f == '0' && !in(d.conv, "diouxXaAeEfFgG")) || (f == '\'' && !in(d.conv, "diufFgG")))
+        if ((f == '#' && !one_of(d.conv, "oxXaAeEfFgG")) ||
+            (f == '0' && !one_of(d.conv, "diouxXaAeEfFgG")) || (f == '\'' && !one_of(d.conv, "diufFgG")))
             return false;
     return !(d.precision && d.conv == 'c');
 }
@@ -401,13 +401,13 @@ constexpr arg taken(const directive& d)
 {
     if (d.oversized || !defined(d))
         return arg::bad;
-    if (in(d.conv, "diouxX"))
+    if (one_of(d.conv, "diouxX"))
         return d.mod == "l" ? arg::long_ : d.mod == "L" ? arg::bad : arg::int_;
     if (d.conv == 'c')
         return d.mod.empty() ? arg::int_ : arg::bad;
     if (d.conv == 's')
         return d.mod.empty() ? arg::text : arg::bad;
-    if (in(d.conv, "fFeEgGaA"))
+    if (one_of(d.conv, "fFeEgGaA"))
         return d.mod.empty() || d.mod == "l" ? arg::double_ : arg::bad;
     return arg::bad;  // %n, %p, unknown and incomplete directives
 }
@@ -439,7 +439,7 @@ constexpr std::size_t class_size(std::int8_t t)
 // not convert it to a narrower integer, which would show another number.
 constexpr bool takes(const directive& d, std::int8_t t)
 {
-    return taken(d) == delivered(t) && !(in(d.conv, "diouxX") && converted_size(d) < class_size(t));
+    return taken(d) == delivered(t) && !(one_of(d.conv, "diouxX") && converted_size(d) < class_size(t));
 }
 
 // The directive of a format that showable() accepts: its '%', the first
