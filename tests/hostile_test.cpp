@@ -377,9 +377,9 @@ struct Seen {
 };
 
 // The values are made before any test sets up its floating point.
-const std::vector<double> doubles = {1 - 1e-10, 1.0 / 3, 2.0 / 3,  0.1,     12345.678,
-                                     -0.00047,  1e20,    1e-310,   DBL_MAX, 5e-324,
-                                     DBL_MIN,   1e300,   -2.5,     999999.99999};
+const std::vector<double> doubles = {1 - 1e-10, 1.0 / 3, 2.0 / 3, 0.1,         12345.678,
+                                     -0.00047,  1e20,    1e-310,  DBL_MAX,     5e-324,
+                                     DBL_MIN,   1e300,   -2.5,    999999.99999};
 const std::vector<float> floats = {1 - 1e-7f, 1.0f / 3, 0.1f, 12345.678f, 1e-40f, FLT_MAX, 1e20f};
 
 Seen seen()
@@ -422,8 +422,7 @@ TEST_P(RoundingMode, OfTheCallerChangesNothingAndIsKept)
 
 INSTANTIATE_TEST_SUITE_P(Modes, RoundingMode,
                          testing::Values(Mode{"ToNearest", FE_TONEAREST},
-                                         Mode{"Downward", FE_DOWNWARD},
-                                         Mode{"Upward", FE_UPWARD},
+                                         Mode{"Downward", FE_DOWNWARD}, Mode{"Upward", FE_UPWARD},
                                          Mode{"TowardZero", FE_TOWARDZERO}),
                          [](const testing::TestParamInfo<Mode>& info) { return info.param.name; });
 
