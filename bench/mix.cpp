@@ -1,13 +1,19 @@
-// The display mix that bench/ratios.sh counts: 20,000 doubles written one
-// by one to /dev/null, by valio::vpr with the spec given, by one
-// fprintf("%.17g") each, or not at all (the set-up alone, to subtract).
+// The display mix that bench/ratios.sh counts: 20,000 values written one
+// by one to /dev/null, by valio::vpr with the spec given or by one of the
+// anchors, or not at all (the set-up alone, to subtract).
 //
 // A third each: measured values with three decimals (0.001 to 1e6),
 // counts (1 to 1e6) and computed values with every digit (1e-6 to 1e6),
 // spread evenly over the decades; every other value of each kind is
-// negative.  A fixed generator makes every run show the same values.
+// negative.  A fixed generator makes every run show the same values.  The
+// spec "ld" and the anchor printf-ld show them rounded to longs.
 //
-// usage: mix none|printf|SPEC
+// usage: mix none|printf|to_chars|printf-ld|SPEC
+//   printf     one fprintf(out, "%.17g", x) each
+//   to_chars   the shortest text that reads back, from std::to_chars,
+//              written with one fwrite (stdio buffers it)
+//   printf-ld  one fprintf(out, "%ld", n) each
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -29,16 +35,42 @@ double uniform()
 // 10^u with u uniform over [lo, hi).
 double spread(double lo, double hi) { return std::pow(10.0, lo + (hi - lo) * uniform()); }
 
+constexpr int count = 20000;
+
+void show(std::FILE* out, const char* mode, const double* mix, const long* longs)
+{
+    bool printf = std::strcmp(mode, "printf") == 0;
+    bool to_chars = std::strcmp(mode, "to_chars") == 0;
+    bool printf_ld = std::strcmp(mode, "printf-ld") == 0;
+    bool ld = std::strcmp(mode, "ld") == 0;
+    for (int i = 0; i < count; i++) {
+        if (printf) {
+            std::fprintf(out, "%.17g", mix[i]);
+        } else if (to_chars) {
+            char text[32];
+            auto r = std::to_chars(text, std::end(text), mix[i]);
+            std::fwrite(text, 1, static_cast<std::size_t>(r.ptr - text), out);
+        } else if (printf_ld) {
+            std::fprintf(out, "%ld", longs[i]);
+        } else if (ld) {
+            valio::vpr(out, "", &longs[i], mode);
+        } else {
+            valio::vpr(out, "", &mix[i], mode);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::fputs("usage: mix none|printf|SPEC\n", stderr);
+        std::fputs("usage: mix none|printf|to_chars|printf-ld|SPEC\n", stderr);
         return 2;
     }
-    static double mix[20000];
-    for (int i = 0; i < 20000; i++) {
+    static double mix[count];
+    static long longs[count];
+    for (int i = 0; i < count; i++) {
         double x = 0;
         switch (i % 3) {
         case 0: x = std::round(spread(-3, 6) * 1000) / 1000; break;
@@ -46,18 +78,12 @@ int main(int argc, char** argv)
         default: x = spread(-6, 6); break;
         }
         mix[i] = i / 3 % 2 == 0 ? x : -x;
+        longs[i] = std::lround(mix[i]);
     }
     std::FILE* out = std::fopen("/dev/null", "w");
     if (out == nullptr)
         return 1;
-    const char* mode = argv[1];
-    bool none = std::strcmp(mode, "none") == 0;
-    bool printf = std::strcmp(mode, "printf") == 0;
-    for (double x : mix) {
-        if (printf)
-            std::fprintf(out, "%.17g", x);
-        else if (!none)
-            valio::vpr(out, "", &x, mode);
-    }
+    if (std::strcmp(argv[1], "none") != 0)
+        show(out, argv[1], mix, longs);
     return std::fclose(out) == 0 ? 0 : 1;
 }

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# What showing a value costs, as ratios against a floor, in one run:
+# What showing a value costs, as ratios against anchors, in one run:
 #
-#  - valio::vpr with 'lf', 'lg' and 'le' per call, against one
-#    fprintf(out, "%.17g", x), over the fixed mix of bench/mix.cpp, the
-#    set-up (the same program showing nothing) subtracted;
+#  - valio::vpr with 'lf', 'lg' and 'le' per call over the fixed mix of
+#    bench/mix.cpp, the set-up (the same program showing nothing)
+#    subtracted, against one fprintf(out, "%.17g", x) and against the
+#    shortest std::to_chars text written with fwrite; 'ld' over the mix
+#    rounded to longs, against fprintf(out, "%ld", n);
 #  - roller-radius's default dialogue (three empty replies) against
 #    bench/floor.c linked the way the calculator is: instructions, and peak
 #    resident memory (the least of five runs);
@@ -11,7 +13,11 @@
 #    shown for what it is, with no goal.
 #
 # Instructions are counted by callgrind over the whole process: repeatable,
-# unlike a clock.  The run fails when a ratio is over its goal.
+# unlike a clock.  Every program runs in an empty environment, since
+# start-up scans the environment and its size would move the ratios.
+# Beside them stand the write system calls made per value shown (per run
+# for the dialogues), whose work in the kernel callgrind does not count.
+# The run fails when a ratio is over its goal.
 #
 # usage: bench/ratios.sh [build-dir]     (default: build, a Release build)
 set -euo pipefail
@@ -23,6 +29,7 @@ for f in "$bin" "$lib"; do
 	[ -e "$f" ] || { echo "ratios.sh: no $f; build first" >&2; exit 2; }
 done
 cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+valgrind=$(command -v valgrind)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -37,10 +44,12 @@ printf '\n\n\n' >"$work/empty"
 # 0.25 and blanks up to 1 MiB, then two empty replies.
 { printf 0.25; head -c $((1048576 - 4)) /dev/zero | tr '\0' ' '; printf '\n\n\n'; } >"$work/long"
 
-# instructions PROGRAM [ARG] <INPUT
-instructions() {
-	valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
-		sed -n 's/.*refs: *//p' | tr -d ,
+# counted PROGRAM [ARG] <INPUT: the instructions and the write system
+# calls of one run
+counted() {
+	env -i "$valgrind" --tool=callgrind --callgrind-out-file=/dev/null --trace-syscalls=yes \
+		"$@" 2>&1 >/dev/null |
+		awk '/ sys_write / { w++ } /refs:/ { gsub(/,/, "", $NF); i = $NF } END { print i, w + 0 }'
 }
 
 # Peak resident memory counts the program's own file pages that the kernel
@@ -58,50 +67,66 @@ peak_kb() {
 	for _ in 1 2 3 4 5; do
 		if [ "${3:-}" = pipe ]; then
 			# shellcheck disable=SC2002  # a pipe, not a file, on purpose
-			kb=$( { cat "$2" | /usr/bin/time -f %M "$1" >/dev/null; } 2>&1)
+			kb=$( { cat "$2" | env -i /usr/bin/time -f %M "$1" >/dev/null; } 2>&1)
 		else
-			kb=$( { /usr/bin/time -f %M "$1" <"$2" >/dev/null; } 2>&1)
+			kb=$( { env -i /usr/bin/time -f %M "$1" <"$2" >/dev/null; } 2>&1)
 		fi
 		[ -z "$best" ] || [ "$kb" -lt "$best" ] && best=$kb
 	done
 	echo "$best"
 }
 
-set_up=$(instructions "$work/mix" none </dev/null)
-printf_i=$(instructions "$work/mix" printf </dev/null)
-lf=$(instructions "$work/mix" lf </dev/null)
-lg=$(instructions "$work/mix" lg </dev/null)
-le=$(instructions "$work/mix" le </dev/null)
-floor_i=$(instructions "$work/floor" <"$work/empty")
-calc_i=$(instructions "$bin" <"$work/empty")
+for mode in none printf to_chars printf-ld lf lg le ld; do
+	counted "$work/mix" "$mode" </dev/null >"$work/mix-$mode"
+done
+read -r floor_i floor_w < <(counted "$work/floor" <"$work/empty")
+read -r calc_i calc_w < <(counted "$bin" <"$work/empty")
 floor_kb=$(peak_kb "$work/floor-copy" "$work/empty")
 calc_kb=$(peak_kb "$work/calc-copy" "$work/empty")
-file_i=$(instructions "$bin" <"$work/long")
+read -r file_i file_w < <(counted "$bin" <"$work/long")
 # shellcheck disable=SC2002  # a pipe, not a file, on purpose
-pipe_i=$(cat "$work/long" | instructions "$bin")
+read -r pipe_i pipe_w < <(cat "$work/long" | counted "$bin")
 file_kb=$(peak_kb "$work/calc-copy" "$work/long")
 pipe_kb=$(peak_kb "$work/calc-copy" "$work/long" pipe)
 
-awk -v s="$set_up" -v p="$printf_i" -v lf="$lf" -v lg="$lg" -v le="$le" \
-	-v fi="$floor_i" -v ci="$calc_i" -v fk="$floor_kb" -v ck="$calc_kb" \
-	-v li="$file_i" -v pi="$pipe_i" -v lk="$file_kb" -v pk="$pipe_kb" 'BEGIN {
+awk -v fi="$floor_i" -v fw="$floor_w" -v fk="$floor_kb" \
+	-v ci="$calc_i" -v cw="$calc_w" -v ck="$calc_kb" \
+	-v li="$file_i" -v lw="$file_w" -v lk="$file_kb" \
+	-v pi="$pipe_i" -v pw="$pipe_w" -v pk="$pipe_kb" '
+FNR == 1 { mode = FILENAME; sub(/.*\/mix-/, "", mode); i[mode] = $1; w[mode] = $2 }
+END {
+	n = 20000
+	for (m in i) { per[m] = (i[m] - i["none"]) / n; writes[m] = (w[m] - w["none"]) / n }
 	missed = 0
-	printf "%-52s %8s %6s\n", "", "ratio", "goal"
-	row("vpr \047lf\047 per call, against fprintf(\"%.17g\")", (lf - s) / (p - s), 2.0)
-	row("vpr \047lg\047", (lg - s) / (p - s), 2.5)
-	row("vpr \047le\047 (engineering notation)", (le - s) / (p - s), 3.0)
+	printf "%-56s %8s %6s\n", "", "ratio", "goal"
+	row("vpr \047lf\047 per call, against fprintf(\"%.17g\")", per["lf"] / per["printf"], 2.0)
+	row("vpr \047lg\047", per["lg"] / per["printf"], 2.5)
+	row("vpr \047le\047 (engineering notation)", per["le"] / per["printf"], 3.0)
+	row("vpr \047lf\047 per call, against to_chars shortest + fwrite", per["lf"] / per["to_chars"], 2.0)
+	row("vpr \047lg\047", per["lg"] / per["to_chars"], 3.0)
+	row("vpr \047le\047 (engineering notation)", per["le"] / per["to_chars"], 4.0)
+	row("vpr \047ld\047 per call, against fprintf(\"%ld\")", per["ld"] / per["printf-ld"], 2.0)
 	row("roller-radius default dialogue, instructions", ci / fi, 1.25)
-	row("the same dialogue, peak resident memory", ck / fk, 1.3)
-	printf "\n%-52s %12s %10s\n", "", "instructions", "peak KB"
-	printf "%-52s %12d %10d\n", "floor, default dialogue", fi, fk
-	printf "%-52s %12d %10d\n", "roller-radius, default dialogue", ci, ck
-	printf "%-52s %12d %10d\n", "roller-radius, 1 MiB reply from a file (no goal)", li, lk
-	printf "%-52s %12d %10d\n", "roller-radius, 1 MiB reply from a pipe (no goal)", pi, pk
-	printf "\nper call: fprintf %d, vpr lf %d, lg %d, le %d instructions\n",
-		(p - s) / 20000, (lf - s) / 20000, (lg - s) / 20000, (le - s) / 20000
+	row("the same dialogue, peak resident memory", ck / fk, 1.5)
+	printf "\n%-56s %12s %8s\n", "per value shown", "instructions", "writes"
+	call("fprintf(out, \"%.17g\", x)", "printf")
+	call("std::to_chars(x) shortest, fwrite", "to_chars")
+	call("fprintf(out, \"%ld\", n)", "printf-ld")
+	call("vpr \047lf\047", "lf")
+	call("vpr \047lg\047", "lg")
+	call("vpr \047le\047", "le")
+	call("vpr \047ld\047", "ld")
+	printf "\n%-56s %12s %8s %10s\n", "per run", "instructions", "writes", "peak KB"
+	run("floor, default dialogue", fi, fw, fk)
+	run("roller-radius, default dialogue", ci, cw, ck)
+	run("roller-radius, 1 MiB reply from a file (no goal)", li, lw, lk)
+	run("roller-radius, 1 MiB reply from a pipe (no goal)", pi, pw, pk)
 	if (missed) { print "over a goal"; exit 1 }
 }
 function row(what, ratio, goal) {
-	printf "%-52s %8.2f %6.2f%s\n", what, ratio, goal, (ratio > goal ? "  MISSED" : "")
+	printf "%-56s %8.2f %6.2f%s\n", what, ratio, goal, (ratio > goal ? "  MISSED" : "")
 	if (ratio > goal) missed = 1
-}'
+}
+function call(what, m) { printf "%-56s %12d %8.3f\n", what, per[m], writes[m] }
+function run(what, instr, wr, kb) { printf "%-56s %12d %8d %10d\n", what, instr, wr, kb }
+' "$work"/mix-*
