@@ -291,32 +291,60 @@ int vpr(const char* label, const T& value, spec_for<std::type_identity_t<T>> spe
 
 namespace detail {
 
+// Whether c is in set.  A plain loop, which the compiler unrolls for a
+// literal set, where string_view::find() would call memchr() each time.
 constexpr bool one_of(char c, std::string_view set)
 {
-    return set.find(c) != std::string_view::npos;
+    for (char s : set)
+        if (s == c)
+            return true;
+    return false;
 }
 
-// The class of a spec, found by the letters it contains; cf() is this
-// with the message for unusable specs.
+// The class of a spec, found by the letters it contains, all looked for in
+// one pass; cf() is this with the message for unusable specs.
 constexpr std::int8_t classify(const char* spec)
 {
-    auto has = [s = std::string_view(spec)](std::string_view set) {
-        return s.find_first_of(set) != std::string_view::npos;
-    };
-    if (has("c"))
+    bool c = false;
+    bool s = false;
+    bool di = false;
+    bool u = false;
+    bool efg = false;
+    bool h = false;
+    bool lL = false;
+    for (; *spec != '\0'; spec++) {
+        switch (*spec) {
+        case 'c': c = true; break;
+        case 's': s = true; break;
+        case 'd':
+        case 'i': di = true; break;
+        case 'u': u = true; break;
+        case 'e':
+        case 'E':
+        case 'f':
+        case 'F':
+        case 'g':
+        case 'G': efg = true; break;
+        case 'h': h = true; break;
+        case 'l':
+        case 'L': lL = true; break;
+        default: break;
+        }
+    }
+    if (c)
         return c_char;
-    if (has("s"))
+    if (s)
         return c_text;
     int t = -1;
-    if (has("di"))
+    if (di)
         t = c_int;
-    if (has("u"))
+    if (u)
         t = c_uint;
-    if (has("eEfFgG"))
+    if (efg)
         t = c_float;
-    if (has("h"))
+    if (h)
         t -= 2;
-    if (has("lL"))
+    if (lL)
         t += t == c_float ? 1 : 2;
     return static_cast<std::int8_t>(t);
 }
@@ -343,6 +371,7 @@ constexpr arg delivered(std::int8_t t)
 // One print directive, as read after its '%'.
 struct directive {
     std::string_view flags;
+    bool width = false;
     bool precision = false;
     bool oversized = false;  // a width or precision beyond max_field
     std::string_view mod;    // length modifier: "hh", "h", "l", "L" or none
@@ -370,6 +399,7 @@ constexpr directive read_directive(const char*& p)
     while (one_of(*p, "-+ #0'"))
         p++;
     d.flags = std::string_view(flags, static_cast<std::size_t>(p - flags));
+    d.width = one_of(*p, "0123456789");
     d.oversized = skip_field(p);
     if (*p == '.') {
         p++;
