@@ -84,10 +84,16 @@ private:
     std::fenv_t saved_env_;
 };
 
-// The conversion character of a spec of class 8 or 9.
-const char* conv_char(const char* spec) { return std::strpbrk(spec, "eEfFgG"); }
+// The conversion character of a spec of class 8 or 9: its first of
+// "eEfFgG".  A loop, cheaper than strpbrk() for specs this short.
+const char* conv_char(const char* spec)
+{
+    while (!one_of(*spec, "eEfFgG"))
+        spec++;
+    return spec;
+}
 
-// snprintf into a string of whatever length the result needs: a first pass
+// Appends what snprintf prints to s, whatever its length: a first pass
 // into a small buffer, a second into the string when that is too short.
 template <class... A>
 bool print(std::string& s, const char* fmt, A... a)
@@ -98,11 +104,12 @@ bool print(std::string& s, const char* fmt, A... a)
         return false;
     auto len = static_cast<std::size_t>(n);
     if (len < sizeof buf) {
-        s.assign(buf, len);
+        s.append(buf, len);
         return true;
     }
-    s.resize(len);
-    std::snprintf(s.data(), len + 1, fmt, a...);
+    std::size_t at = s.size();
+    s.resize(at + len);
+    std::snprintf(s.data() + at, len + 1, fmt, a...);
     return true;
 }
 
@@ -150,6 +157,17 @@ bool scaled_to_integer(double x, int k, std::uint64_t& n)
     return true;
 }
 
+// Writes the decimal digits of n backward, ending at end; returns where
+// they begin.
+char* digits_before(char* end, std::uint64_t n)
+{
+    do {
+        *--end = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    return end;
+}
+
 // printf's "%.kf" of x, given n, its scaled and rounded magnitude: n's
 // digits, at least k + 1 of them, with a point before the last k.
 char* render_fixed(Rendering& text, double x, int k, std::uint64_t n)
@@ -160,10 +178,7 @@ char* render_fixed(Rendering& text, double x, int k, std::uint64_t n)
         *--d = static_cast<char>('0' + n % 10);
     if (k > 0)
         *--d = '.';
-    do {
-        *--d = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
+    d = digits_before(d, n);
     char* p = text;
     if (std::signbit(x))
         *p++ = '-';
@@ -264,12 +279,8 @@ bool reads_back(double x, bool single, const char* text, const char* end)
     return std::fabs(x - back) < tolerance;
 }
 
-// The lower-case conversion of a spec of class 8 or 9.
-char conversion(const char* spec)
-{
-    char c = *conv_char(spec);
-    return one_of(c, "eE") ? 'e' : one_of(c, "fF") ? 'f' : 'g';
-}
+// The lower-case conversion of a conversion character.
+char conversion(char c) { return one_of(c, "eE") ? 'e' : one_of(c, "fF") ? 'f' : 'g'; }
 
 // The rendering of the finest trial, at precision 9.  It keeps p digits
 // after the point: 9, or 8 for 'g', whose precision counts significant
@@ -383,62 +394,83 @@ int decimals(const void* value, const char* spec)
     bool single = t == c_float;
     double x = single ? *static_cast<const float*>(value) : *static_cast<const double*>(value);
     Rendering text;
-    return fewest(text, x, single, conversion(spec)).n;
+    return fewest(text, x, single, conversion(*conv_char(spec))).n;
 }
 
 // The directive check, which the typed front also makes at compile time,
 // is in valio.h.
 
-// A value shown: the text, and where in it the number is.  The literal
+// Where in the call's text the number of a value shown is.  The literal
 // text of a spec around its directive is copied around the number.
 struct Shown {
-    std::string text;
-    std::size_t begin = 0;  // of the number
+    std::size_t begin = 0;
     std::size_t end = 0;
 };
 
-// Format text as printf shows it: "%%" is one '%'.  It is appended, never
-// printed as a format, so no directive in it can take an argument.
-std::string literal(const char* s, const char* end)
+// Appends format text as printf shows it: "%%" is one '%'.  It is
+// appended, never printed as a format, so no directive in it can take an
+// argument.
+void append_literal(std::string& text, const char* s, const char* end)
 {
-    std::string text;
     for (; s != end; s++) {
         text.push_back(*s);
         if (s[0] == '%' && s + 1 != end && s[1] == '%')
             s++;
     }
-    return text;
 }
 
-// vpr's format for the print conversion: a '%' spec as it stands, a bare
-// one behind a '%'.
-std::string format_for(const char* spec)
+// Appends v's digits, after a '-' when it is negative, as "%d" shows them.
+template <class T>
+void append_decimal(std::string& text, T v)
 {
-    if (std::strchr(spec, '%') != nullptr)
-        return spec;
-    return std::string("%") + spec;
+    bool minus = false;
+    if constexpr (std::is_signed_v<T>)
+        minus = v < 0;
+    auto magnitude = static_cast<std::uint64_t>(v);
+    char digits[24];
+    char* begin = digits_before(std::end(digits), minus ? 0 - magnitude : magnitude);
+    if (minus)
+        *--begin = '-';
+    text.append(begin, std::end(digits));
 }
 
-// The text of a bare spec of class 8 or 9: the value with the fewest
-// decimals that show it, as the format '%.' + their number + the spec
-// from its conversion character on prints it.  The width and precision of
-// a bare spec are dropped; the conversion character and any text after
-// it are kept, and that text has no '%'.
-void render_fewest(Shown& shown, const char* spec, const void* v, std::int8_t t)
+// Appends printf's text of an integer directive whose text is v's own
+// digits: %d and %i for a signed type, %u for an unsigned one, whose size
+// holds v, as takes() made sure.  False for the other conversions.
+template <class T>
+bool append_integer(std::string& text, char conv, T v)
 {
-    bool single = t == c_float;
-    double x = single ? *static_cast<const float*>(v) : *static_cast<const double*>(v);
-    Rendering r;
-    char* end = fewest(r, x, single, conversion(spec)).end;
-    const char* cc = conv_char(spec);
-    if (one_of(*cc, "EFG"))
-        std::transform(r, end, r, [](char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; });
-    shown.text.assign(r, end);
-    shown.end = shown.text.size();
-    shown.text += cc + 1;
+    if (std::is_signed_v<T> ? !one_of(conv, "di") : conv != 'u')
+        return false;
+    append_decimal(text, v);
+    return true;
 }
 
-// Prints the value, read as its class says, with the format f.
+// Appends printf's text of a directive without flags, width or precision
+// where that is the value itself: an integer's digits, or a text for %s.
+// False, appending nothing, for the others, which printf prints.
+bool append_plain(std::string& text, const detail::directive& d, const void* v, std::int8_t t)
+{
+    if (!d.flags.empty() || d.width || d.precision)
+        return false;
+    switch (t) {
+    case c_char: return append_integer(text, d.conv, *static_cast<const char*>(v));
+    case c_text:
+        if (d.conv != 's')
+            return false;
+        text += static_cast<const char*>(v);
+        return true;
+    case c_short: return append_integer(text, d.conv, *static_cast<const short*>(v));
+    case c_ushort: return append_integer(text, d.conv, *static_cast<const unsigned short*>(v));
+    case c_int: return append_integer(text, d.conv, *static_cast<const int*>(v));
+    case c_uint: return append_integer(text, d.conv, *static_cast<const unsigned*>(v));
+    case c_long: return append_integer(text, d.conv, *static_cast<const long*>(v));
+    case c_ulong: return append_integer(text, d.conv, *static_cast<const unsigned long*>(v));
+    default: return false;
+    }
+}
+
+// Appends the value, read as its class says, as the format f prints it.
 bool print_value(std::string& text, const char* f, const void* v, std::int8_t t)
 {
     switch (t) {
@@ -455,26 +487,46 @@ bool print_value(std::string& text, const char* f, const void* v, std::int8_t t)
     }
 }
 
-// Prints the value, read as its class says, into shown.  False when the
-// spec cannot show that value, or the print conversion fails.
-bool render(Shown& shown, const char* spec, const void* v, std::int8_t t)
+// Appends the value, read as its class says, as printf prints it with
+// spec, which showable() accepts: a '%' spec as it stands, a bare one
+// behind a '%'.  The literal text around the directive is copied, and
+// the directive's own text comes from append_plain() where it can, from
+// printf where not.  False when the print conversion fails.
+bool render(std::string& text, Shown& shown, const char* spec, const void* v, std::int8_t t)
 {
-    if (!detail::showable(spec, t))
-        return false;
-    if ((t == c_float || t == c_double) && std::strchr(spec, '%') == nullptr) {
-        render_fewest(shown, spec, v, t);
-        return true;
+    const char* pct = detail::directive_of(spec);
+    const char* directive = pct != nullptr ? pct + 1 : spec;
+    const char* after = directive;
+    detail::directive d = detail::read_directive(after);
+    if (pct != nullptr)
+        append_literal(text, spec, pct);
+    shown.begin = text.size();
+    if (!append_plain(text, d, v, t)) {
+        std::string format = "%";
+        format.append(directive, after);
+        if (!print_value(text, format.c_str(), v, t))
+            return false;
     }
-    std::string format = format_for(spec);
-    const char* f = format.c_str();
-    if (!print_value(shown.text, f, v, t))
-        return false;
-    const char* pct = detail::directive_of(f);
-    const char* after = pct + 1;
-    detail::read_directive(after);
-    shown.begin = literal(f, pct).size();
-    shown.end = shown.text.size() - literal(after, f + format.size()).size();
+    shown.end = text.size();
+    append_literal(text, after, after + std::strlen(after));
     return true;
+}
+
+// Appends the text of a bare spec of class 8 or 9, whose conversion
+// character is at cc: the value with the fewest decimals that show it, as
+// the format '%.' + their number + the spec from cc on prints it.  The
+// width and precision of a bare spec are dropped; the conversion
+// character and any text after it are kept, and that text has no '%'.
+void render_fewest(std::string& text, Shown& shown, const char* cc, double x, bool single)
+{
+    Rendering r;
+    char* end = fewest(r, x, single, conversion(*cc)).end;
+    if (one_of(*cc, "EFG"))
+        std::transform(r, end, r, [](char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; });
+    shown.begin = text.size();
+    text.append(r, end);
+    shown.end = text.size();
+    text += cc + 1;
 }
 
 // a * 10^-e, in two steps where the single power is not finite: only the
@@ -496,13 +548,14 @@ const char* tail_of(const char* spec)
     return cc != nullptr ? cc + 1 : "";
 }
 
-// Engineering notation: text becomes a mantissa of at least 1 and below
-// 1000 with the fewest decimals, a blank, 'E', an exponent that is a
-// multiple of three and the spec's tail.  F is the precision of the
-// value's class, into which the mantissa is stored after every step.
-// Infinity and NaN have no exponent and keep their plain rendering.
+// Engineering notation: the text from start on becomes a mantissa of at
+// least 1 and below 1000 with the fewest decimals, a blank, 'E', an
+// exponent that is a multiple of three and the spec's tail.  F is the
+// precision of the value's class, into which the mantissa is stored after
+// every step.  Infinity and NaN have no exponent and keep their plain
+// rendering.
 template <class F>
-bool engineer(std::string& text, F x, const char* spec)
+bool engineer(std::string& text, std::size_t start, F x, const char* spec)
 {
     if (!std::isfinite(x))
         return false;
@@ -520,16 +573,31 @@ bool engineer(std::string& text, F x, const char* spec)
     y = static_cast<F>(s * y);
     Rendering r;
     char* end = fewest(r, y, sizeof(F) == sizeof(float), 'f').end;
+    text.resize(start);
     // The fewest decimals can round 999.99... up to 1000, which is the
     // next multiple of three.
-    if (std::fabs(read_back(r, end)) >= 1000)
-        print(text, "%d E%d", s, e + 3);
-    else
-        print(text, "%s E%d", r, e);
+    if (std::fabs(read_back(r, end)) >= 1000) {
+        append_decimal(text, s);
+        e += 3;
+    } else {
+        text.append(r, end);
+    }
+    text += " E";
+    append_decimal(text, e);
     const char* tail = tail_of(spec);
-    text += literal(tail, tail + std::strlen(tail));
+    append_literal(text, tail, tail + std::strlen(tail));
     return true;
 }
+
+// Engineering notation for the value of class 8 or 9 at v.
+bool engineer(std::string& text, std::size_t start, const void* v, std::int8_t t, const char* spec)
+{
+    if (t == c_float)
+        return engineer(text, start, *static_cast<const float*>(v), spec);
+    return engineer(text, start, *static_cast<const double*>(v), spec);
+}
+
+bool digit(char c) { return c >= '0' && c <= '9'; }
 
 // Commas between groups of three digits of the number in [begin, end),
 // left of its anchor: its last '.', else just after its last digit.  The
@@ -539,14 +607,15 @@ void group(std::string& text, std::size_t begin, std::size_t end)
     std::string_view number(text.data() + begin, end - begin);
     std::size_t anchor = number.rfind('.');
     if (anchor == std::string_view::npos) {
-        anchor = number.find_last_of("0123456789");
-        if (anchor == std::string_view::npos)
+        anchor = number.size();
+        while (anchor > 0 && !digit(number[anchor - 1]))
+            anchor--;
+        if (anchor == 0)
             return;
-        anchor++;
     }
     for (auto p = static_cast<std::ptrdiff_t>(anchor) - 3; p > 0; p -= 3) {
         std::size_t at = begin + static_cast<std::size_t>(p);
-        if (one_of(text[at - 1], "0123456789"))
+        if (digit(text[at - 1]))
             text.insert(at, 1, ',');
     }
 }
@@ -557,25 +626,38 @@ bool agrees(std::int8_t t, std::int8_t want)
     return t >= 0 && (want == detail::untyped || t == want);
 }
 
-// Appends the value as vpr shows it to text; false when spec cannot show
-// a value of class t.
+// Appends the value as vpr shows it to text, for a spec that showable()
+// accepts for class t; false when the print conversion fails.  A float or
+// double whose text has an exponent letter, in the number or in the
+// spec's literal text, is written again in engineering notation.  A bare
+// 'e' spec gives every finite value one, so that text is not rendered.
 bool append_shown(std::string& text, const void* value, std::int8_t t, const char* spec)
 {
+    std::size_t start = text.size();
+    bool real = t == c_float || t == c_double;
+    bool bare = real && std::strchr(spec, '%') == nullptr;
+    double x = 0;
+    if (real)
+        x = t == c_float ? *static_cast<const float*>(value) : *static_cast<const double*>(value);
     Shown shown;
-    if (!render(shown, spec, value, t))
-        return false;
-    std::string& s = shown.text;
-    s.resize(std::strlen(s.c_str()));  // a char 0 ends the text, as any C text
     bool eng = false;
-    if (t == c_float && s.find_first_of("eE") != std::string::npos)
-        eng = engineer(s, *static_cast<const float*>(value), spec);
-    else if (t == c_double && s.find_first_of("eE") != std::string::npos)
-        eng = engineer(s, *static_cast<const double*>(value), spec);
+    const char* cc = bare ? conv_char(spec) : nullptr;
+    if (bare && one_of(*cc, "eE") && std::isfinite(x)) {
+        eng = engineer(text, start, value, t, spec);
+    } else {
+        if (bare)
+            render_fewest(text, shown, cc, x, t == c_float);
+        else if (!render(text, shown, spec, value, t))
+            return false;
+        text.resize(start + std::strlen(text.c_str() + start));  // a char 0 ends the text
+        if (real && std::any_of(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(),
+                                [](char c) { return c == 'e' || c == 'E'; }))
+            eng = engineer(text, start, value, t, spec);
+    }
     if (t > c_ushort && !eng)
-        group(s, shown.begin, shown.end);
-    if (std::strchr(spec, '\n') != nullptr && s.find('\n') == std::string::npos)
-        s += '\n';
-    text += s;
+        group(text, shown.begin, shown.end);
+    if (std::strchr(spec, '\n') != nullptr && text.find('\n', start) == std::string::npos)
+        text += '\n';
     return true;
 }
 
@@ -758,7 +840,8 @@ bool write_prompt(Prompt& p, const char* units)
     return p.writable && put(p.out, p.text);
 }
 
-// The default of class t is shown as vpr shows it.
+// The default of class t is shown as vpr shows it; open_prompt() has
+// checked the spec.
 template <class T>
 reply ask(Prompt& p, void* target, std::int8_t t, const char* spec, T dflt, const char* units)
 {
@@ -896,13 +979,16 @@ int detail::show(std::FILE* out, const char* label, const void* value, std::int8
         return -1;
     std::int8_t t = classify(spec);
     std::string text = t < 0 ? "cf ERROR\n" : "";
-    std::string value_text;
-    if (!agrees(t, want) || !append_shown(value_text, value, t, spec))
-        value_text = "vpr ERROR\n";
-    else if (*label != '\0')
+    std::size_t error_end = text.size();
+    if (*label != '\0')
         text.append(label).append(" = ");
-    text += value_text;
-    return put(out, text) ? static_cast<int>(value_text.size()) : -1;
+    std::size_t start = text.size();
+    if (!agrees(t, want) || !showable(spec, t) || !append_shown(text, value, t, spec)) {
+        text.resize(error_end);
+        start = error_end;
+        text += "vpr ERROR\n";
+    }
+    return put(out, text) ? static_cast<int>(text.size() - start) : -1;
 }
 
 std::int8_t cf(std::FILE* out, const char* spec) noexcept
