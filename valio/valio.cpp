@@ -635,7 +635,7 @@ bool append_shown(std::string& text, const void* value, std::int8_t t, const cha
 {
     std::size_t start = text.size();
     bool real = t == c_float || t == c_double;
-    bool bare = real && std::strchr(spec, '%') == nullptr;
+    bool bare = real && detail::bare(spec);
     double x = 0;
     if (real)
         x = t == c_float ? *static_cast<const float*>(value) : *static_cast<const double*>(value);
@@ -649,7 +649,8 @@ bool append_shown(std::string& text, const void* value, std::int8_t t, const cha
             render_fewest(text, shown, cc, x, t == c_float);
         else if (!render(text, shown, spec, value, t))
             return false;
-        text.resize(start + std::strlen(text.c_str() + start));  // a char 0 ends the text
+        if (t == c_char)  // whose 0 ends the text, as it ends any C text
+            text.resize(start + std::strlen(text.c_str() + start));
         if (real && std::any_of(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(),
                                 [](char c) { return c == 'e' || c == 'E'; }))
             eng = engineer(text, start, value, t, spec);

@@ -301,52 +301,70 @@ constexpr bool one_of(char c, std::string_view set)
     return false;
 }
 
+// The letters that a spec's class depends on, as bits.
+enum letter : unsigned {
+    letter_c = 1,
+    letter_s = 2,
+    letter_di = 4,
+    letter_u = 8,
+    letter_efg = 16,
+    letter_h = 32,
+    letter_lL = 64
+};
+
+constexpr unsigned letter_of(char c)
+{
+    switch (c) {
+    case 'c': return letter_c;
+    case 's': return letter_s;
+    case 'd':
+    case 'i': return letter_di;
+    case 'u': return letter_u;
+    case 'e':
+    case 'E':
+    case 'f':
+    case 'F':
+    case 'g':
+    case 'G': return letter_efg;
+    case 'h': return letter_h;
+    case 'l':
+    case 'L': return letter_lL;
+    default: return 0;
+    }
+}
+
 // The class of a spec, found by the letters it contains, all looked for in
 // one pass; cf() is this with the message for unusable specs.
 constexpr std::int8_t classify(const char* spec)
 {
-    bool c = false;
-    bool s = false;
-    bool di = false;
-    bool u = false;
-    bool efg = false;
-    bool h = false;
-    bool lL = false;
-    for (; *spec != '\0'; spec++) {
-        switch (*spec) {
-        case 'c': c = true; break;
-        case 's': s = true; break;
-        case 'd':
-        case 'i': di = true; break;
-        case 'u': u = true; break;
-        case 'e':
-        case 'E':
-        case 'f':
-        case 'F':
-        case 'g':
-        case 'G': efg = true; break;
-        case 'h': h = true; break;
-        case 'l':
-        case 'L': lL = true; break;
-        default: break;
-        }
-    }
-    if (c)
+    unsigned has = 0;
+    for (; *spec != '\0'; spec++)
+        has |= letter_of(*spec);
+    if ((has & letter_c) != 0)
         return c_char;
-    if (s)
+    if ((has & letter_s) != 0)
         return c_text;
     int t = -1;
-    if (di)
+    if ((has & letter_di) != 0)
         t = c_int;
-    if (u)
+    if ((has & letter_u) != 0)
         t = c_uint;
-    if (efg)
+    if ((has & letter_efg) != 0)
         t = c_float;
-    if (h)
+    if ((has & letter_h) != 0)
         t -= 2;
-    if (lL)
+    if ((has & letter_lL) != 0)
         t += t == c_float ? 1 : 2;
     return static_cast<std::int8_t>(t);
+}
+
+// Whether a spec is bare, a directive without its '%': one with no '%'.
+constexpr bool bare(const char* spec)
+{
+    for (; *spec != '\0'; spec++)
+        if (*spec == '%')
+            return false;
+    return true;
 }
 
 // A spec reaches the print conversions as a format, so before a value is
@@ -493,7 +511,7 @@ constexpr bool showable(const char* spec, std::int8_t t)
 {
     if (t < 0)
         return false;
-    if (std::string_view(spec).find('%') == std::string_view::npos)
+    if (bare(spec))
         return t == c_float || t == c_double || takes(read_directive(spec), t);
     const char* p = directive_of(spec);
     if (p == nullptr || !takes(read_directive(++p), t))
