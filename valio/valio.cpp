@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -117,9 +118,9 @@ bool print(std::string& s, const char* fmt, A... a)
 // 9, at which printf's rendering of the value, read back with strtod,
 // comes within the tolerance.  The trials here are that rule made cheap,
 // not another one: render_as_printf() gives the text that printf gives,
-// working out the common fixed-point ones itself; read_back() reads a
-// rendering as strtod reads it; and one rendering at the finest precision
-// settles most trials without their own.  Every caller has set the "C"
+// working out the common ones itself; read_back() reads a rendering as
+// strtod reads it; and one rendering at the finest precision settles most
+// trials without their own.  Every caller has set the "C"
 // locale and the default floating-point environment, in which printf,
 // strtod and the arithmetic here round to the nearest.
 
@@ -132,6 +133,21 @@ using Rendering = char[rendering_size];
 constexpr double exact_power[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The powers of ten as integers, up to the bound of an 'e' rendering's
+// digits with ten decimals.
+constexpr std::uint64_t power[] = {1,         10,         100,         1000,
+                                   10000,     100000,     1000000,     10000000,
+                                   100000000, 1000000000, 10000000000, 100000000000};
+
+// m * 10^k, rounded once: m is at most 2^53 and |k| at most 22, so both
+// are doubles, and one multiplication or division of them rounds as
+// strtod rounds the decimal text of the number.
+double value_of(std::uint64_t m, int k)
+{
+    auto v = static_cast<double>(m);
+    return k < 0 ? v / exact_power[-k] : v * exact_power[k];
+}
 
 // |x| * 10^k rounded to an integer n as printf rounds its last digit: to
 // the nearest, a tie to the even one.  False when the product is not below
@@ -187,24 +203,55 @@ char* render_fixed(Rendering& text, double x, int k, std::uint64_t n)
     return p;
 }
 
-// Reads the exponent after a rendering's 'e' at p into e; returns its end.
-const char* read_exponent(const char* p, const char* end, int& e)
+// printf's "%.pe" of x, given N, its p + 1 digits, and E, its exponent:
+// N's digits with a point after the first, 'e', the sign of E and at
+// least two digits of it.
+char* render_scientific(Rendering& text, double x, int p, std::uint64_t N, int E)
 {
-    return std::from_chars(*p == '+' ? p + 1 : p, end, e).ptr;
+    char* end = render_fixed(text, x, p, N);
+    *end++ = 'e';
+    *end++ = E < 0 ? '-' : '+';
+    if (std::abs(E) < 10)
+        *end++ = '0';
+    char digits[4];
+    end = std::copy(digits_before(std::end(digits), static_cast<unsigned>(std::abs(E))),
+                    std::end(digits), end);
+    *end = '\0';
+    return end;
 }
 
-char* render_as_printf(Rendering& text, double x, char c, int i);
-
-// printf's 'g' with precision P, from its 'e' with precision P - 1 in
-// [text, end): that, when its exponent X is below -4 or not below P, else
-// 'f' with P - 1 - X decimals; either without the zeros that end its
-// fraction, nor a point with no fraction left.
-char* g_from_e(Rendering& text, char* end, double x, int P)
+// |x| * 10^(p - E) rounded to N as scaled_to_integer() rounds it, E being
+// the exponent of printf's "%.pe" of x: the one with which N has p + 1
+// digits.  E is first estimated from x's binary exponent; N with p + 2
+// digits tells that x, or its rounding, reaches a higher decade, and N
+// with p digits that x lies in a lower one.  Neither can follow the
+// other, so E only moves one way.  False where 10^(p - E) is beyond the
+// exact powers, or the product not below 2^52.
+bool scientific(double x, int p, int& E, std::uint64_t& N)
 {
-    int X = 0;
-    read_exponent(std::find(text, end, 'e') + 1, end, X);
-    if (X >= -4 && X < P)
-        end = render_as_printf(text, x, 'f', P - 1 - X);
+    E = 0;
+    N = 0;
+    if (x == 0)
+        return true;
+    if (!std::isfinite(x))
+        return false;
+    E = static_cast<int>(std::floor(std::ilogb(x) * 0.30102999566398120));  // log10(2)
+    for (;;) {
+        if (p - E < 0 || p - E > 22 || !scaled_to_integer(x, p - E, N))
+            return false;
+        if (N >= power[p + 1])
+            E++;
+        else if (N < power[p])
+            E--;
+        else
+            return true;
+    }
+}
+
+// Drops the zeros that end the fraction of the rendering [text, end), and
+// its point when no fraction is left, as 'g' does; returns the new end.
+char* without_trailing_zeros(Rendering& text, char* end)
+{
     char* point = std::find(text, end, '.');
     if (point == end)
         return end;
@@ -219,26 +266,77 @@ char* g_from_e(Rendering& text, char* end, double x, int P)
     return end;
 }
 
+// printf's "%.Pg" of x, given m, its P significant digits, and X, the
+// exponent of its "%.(P-1)e": that, when X is below -4 or not below P,
+// else 'f' with P - 1 - X decimals, whose rounded integer is m too;
+// either without trailing zeros.
+char* render_general(Rendering& text, double x, int P, std::uint64_t m, int X)
+{
+    char* end = X < -4 || X >= P ? render_scientific(text, x, P - 1, m, X)
+                                 : render_fixed(text, x, P - 1 - X, m);
+    return without_trailing_zeros(text, end);
+}
+
+// |x| rounded as conversion c ('e', 'f' or 'g') rounds it with precision
+// i, to m units of the last digit kept, and X, the exponent of its 'e'
+// rendering (for 'g' the one with max(i, 1) - 1 digits after the point)
+// or 0 for 'f'.  False where this is not worked out exactly.
+bool rounded(double x, char c, int i, std::uint64_t& m, int& X)
+{
+    X = 0;
+    if (c == 'f')
+        return scaled_to_integer(x, i, m);
+    return scientific(x, c == 'g' ? std::max(i, 1) - 1 : i, X, m);
+}
+
+// The rendering of conversion c with precision i, given m and X.
+char* render_rounded(Rendering& text, double x, char c, int i, std::uint64_t m, int X)
+{
+    if (c == 'f')
+        return render_fixed(text, x, i, m);
+    if (c == 'e')
+        return render_scientific(text, x, i, m, X);
+    return render_general(text, x, std::max(i, 1), m, X);
+}
+
 // Renders x as printf's conversion c ('e', 'f' or 'g') renders it with
 // precision i, 0 to 10 (13 for the 'f' of a 'g' below 10^10), into text;
-// returns the end.  'f' is worked out here while |x| * 10^i is below 2^52,
-// and 'g' from 'e'.  Infinity and NaN render alike in every conversion.
+// returns the end.  The rendering is
+// worked out here while 10^k, k the number of digits kept after the point
+// of 1 ('f') or of x's decade ('e', 'g'), is an exact double and
+// |x| * 10^k is below 2^52; printf renders the others, and infinity and
+// NaN, which render alike in every conversion.
 char* render_as_printf(Rendering& text, double x, char c, int i)
 {
-    std::uint64_t n = 0;
-    if (c == 'f' && scaled_to_integer(x, i, n))
-        return render_fixed(text, x, i, n);
-    if (c == 'g' && std::isfinite(x)) {
-        int P = std::max(i, 1);
-        return g_from_e(text, render_as_printf(text, x, 'e', P - 1), x, P);
-    }
-    return text + std::snprintf(text, sizeof text, c == 'f' ? "%.*f" : "%.*e", i, x);
+    std::uint64_t m = 0;
+    int X = 0;
+    if (rounded(x, c, i, m, X))
+        return render_rounded(text, x, c, i, m, X);
+    const char* format = c == 'f' ? "%.*f" : c == 'e' ? "%.*e" : "%.*g";
+    return text + std::snprintf(text, sizeof text, format, i, x);
+}
+
+// Reads the exponent after a rendering's 'e' at p into e; returns its end.
+const char* read_exponent(const char* p, const char* end, int& e)
+{
+    return std::from_chars(*p == '+' ? p + 1 : p, end, e).ptr;
+}
+
+// printf's 'g' with precision P, from its 'e' with precision P - 1 in
+// [text, end): that, when its exponent X is below -4 or not below P, else
+// 'f' with P - 1 - X decimals; either without trailing zeros.
+char* g_from_e(Rendering& text, char* end, double x, int P)
+{
+    int X = 0;
+    read_exponent(std::find(text, end, 'e') + 1, end, X);
+    if (X >= -4 && X < P)
+        end = render_as_printf(text, x, 'f', P - 1 - X);
+    return without_trailing_zeros(text, end);
 }
 
 // The double nearest to the rendering [text, end), as strtod reads it.  A
-// rendering is n * 10^k with n its digits as an integer: when n is at most
-// 2^53 and |k| at most 22, both are doubles, and one multiplication or
-// division of them rounds exactly as strtod rounds the text.
+// rendering is n * 10^k with n its digits as an integer, which value_of()
+// rounds as strtod does while n is at most 2^53 and |k| at most 22.
 double read_back(const char* text, const char* end)
 {
     constexpr std::uint64_t exact = std::uint64_t{1} << 53;
@@ -264,19 +362,23 @@ double read_back(const char* text, const char* end)
     k += e;
     if (p != end || n > exact || k < -22 || k > 22)
         return std::strtod(text, nullptr);
-    double v =
-        k < 0 ? static_cast<double>(n) / exact_power[-k] : static_cast<double>(n) * exact_power[k];
+    double v = value_of(n, k);
     return minus ? -v : v;
 }
 
-// Whether a rendering of x reads back within the tolerance.  A float
-// reads back as the float nearest to the text.
-bool reads_back(double x, bool single, const char* text, const char* end)
+// Whether a rendering of x that reads back as the double back comes
+// within the tolerance.  A float reads back as the float nearest to that.
+bool within(double x, bool single, double back)
 {
-    double back = read_back(text, end);
     if (single)
         back = static_cast<float>(back);
     return std::fabs(x - back) < tolerance;
+}
+
+// Whether the rendering [text, end) of x reads back within the tolerance.
+bool reads_back(double x, bool single, const char* text, const char* end)
+{
+    return within(x, single, read_back(text, end));
 }
 
 // The lower-case conversion of a conversion character.
@@ -357,16 +459,61 @@ struct FewestDecimals {
 //
 // Neither case assumes that a larger precision never renders farther from
 // the value.  Trials that neither case settles are rendered and read back.
+//
+// Where rounded() works F out, no trial needs a text.  F is then
+// N 10^(E-p), N being its digits as an integer and E its exponent (0 for
+// 'f').  The trial that keeps j digits renders m 10^(X-j): when d is 0 it
+// is F's value, m being N / 10^(p-j) and X being E; otherwise rounded()
+// gives m and X, or fails, and then every trial goes the way of texts.
+// Its text, with a '-' when x has its sign bit, reads back as
+// value_of(m, X - j): m is below 2^53, and X - j between -22 and 9, since
+// rounded() works with exact powers only and E is at most p.  Only the
+// rendering kept is written out.
+
+// The slack of the trials passed over, for x.
+double slack_of(double x, bool single)
+{
+    return tolerance + (single ? 0x1p-22 : 0x1p-52) * (2 * std::fabs(x) + 1);
+}
+
+// The fewest decimals of x in conversion c, where rounded() works them
+// out; nothing where it cannot.
+std::optional<FewestDecimals> fewest_worked_out(Rendering& text, double x, bool single, char c)
+{
+    int p = c == 'g' ? 8 : 9;
+    std::uint64_t N = 0;
+    int E = 0;
+    if (!rounded(x, c, 9, N, E))
+        return std::nullopt;
+    double unit = value_of(1, E - p);
+    double slack = slack_of(x, single);
+    for (int i = 0;; i++) {
+        int j = c == 'g' ? std::max(i, 1) - 1 : i;
+        std::uint64_t grid = power[p - j];
+        std::uint64_t d = std::min(N % grid, grid - N % grid);
+        if (d != 0 && !((static_cast<double>(d) - 0.5) * unit < slack))
+            continue;
+        std::uint64_t m = N / grid;
+        int X = E;
+        if (d != 0 && !rounded(x, c, i, m, X))
+            return std::nullopt;
+        if (within(x, single, std::copysign(value_of(m, X - j), x)))
+            return FewestDecimals{i, render_rounded(text, x, c, i, m, X)};
+        if (d == 0)
+            return FewestDecimals{10, render_as_printf(text, x, c, 10)};
+    }
+}
+
 FewestDecimals fewest(Rendering& text, double x, bool single, char c)
 {
     // Infinity and NaN read back as themselves, but their difference is NaN.
     if (!std::isfinite(x))
         return {10, render_as_printf(text, x, c, 10)};
+    if (auto found = fewest_worked_out(text, x, single, c))
+        return *found;
     FinestTrial fine;
     render_finest(fine, x, c);
-    double slack = tolerance + (single ? 0x1p-22 : 0x1p-52) * (2 * std::fabs(x) + 1);
-    static constexpr std::uint64_t power[] = {1,      10,      100,      1000,      10000,
-                                              100000, 1000000, 10000000, 100000000, 1000000000};
+    double slack = slack_of(x, single);
     for (int i = 0;; i++) {
         int j = c == 'g' ? std::max(i, 1) - 1 : i;
         std::uint64_t grid = power[fine.p - j];
