@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "valio/valio.h"
@@ -97,8 +98,10 @@ const char* radius(double d, double m, double g, double& R)
 // that is not ready, as the prompts do.
 bool write_result(std::FILE* out, double R)
 {
-    std::string line(std::snprintf(nullptr, 0, "\nRadius of curvature = %.4lf\n", R), '\0');
-    std::snprintf(line.data(), line.size() + 1, "\nRadius of curvature = %.4lf\n", R);
+    // Room for the text and a finite R: a sign, 309 integer digits at
+    // most, the point and four decimals.
+    char line[std::numeric_limits<double>::max_exponent10 + 64];
+    std::snprintf(line, sizeof line, "\nRadius of curvature = %.4lf\n", R);
     return valio::vpr(out, "", line, "s") >= 0;
 }
 

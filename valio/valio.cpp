@@ -1002,7 +1002,8 @@ reply ask(Prompt& p, void* target, std::int8_t t, const char* spec, T dflt, cons
     Line line;
     reply r = read_line(p.in, line);
     T got{};
-    std::size_t used = r == reply::given ? scan(line.text, got) : 0;
+    // An empty line converts nothing in any class.
+    std::size_t used = r == reply::given && line.len > 0 ? scan(line.text, got) : 0;
     if (r == reply::given && used == 0)
         r = reply::defaulted;
     v = r == reply::given ? got : dflt;
