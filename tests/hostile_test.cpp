@@ -26,6 +26,9 @@
 #if defined(__SSE2__)
 #include <xmmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GLIBC__)
+#include <fpu_control.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -451,6 +454,28 @@ TEST(FloatingPoint, FlushToZeroOfTheCallerChangesNothingAndIsKept)
     EXPECT_EQ(s.shown, normal.shown);
     EXPECT_EQ(s.read, normal.read);
     EXPECT_EQ(s.tiny, normal.tiny);
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GLIBC__)
+// The x87 rounding mode alone, as _FPU_SETCW sets it: the doubles are
+// SSE's, but glibc's printf and strtod round by this one.
+TEST(FloatingPoint, X87RoundingModeOfTheCallerChangesNothingAndIsKept)
+{
+    Seen nearest = seen();
+    fpu_control_t cw = 0;
+    _FPU_GETCW(cw);
+    fpu_control_t upward = (cw & ~static_cast<fpu_control_t>(_FPU_RC_ZERO)) | _FPU_RC_UP;
+    _FPU_SETCW(upward);
+    Seen s = seen();
+    fpu_control_t after = 0;
+    _FPU_GETCW(after);
+    _FPU_SETCW(cw);
+    EXPECT_EQ(after, upward);
+    EXPECT_EQ(s.shown, nearest.shown);
+    EXPECT_EQ(s.read, nearest.read);
+    EXPECT_EQ(s.tiny, nearest.tiny);
+    EXPECT_EQ(s.read_float, nearest.read_float);
 }
 #endif
 

@@ -24,6 +24,10 @@
 #include <thread>
 #include <type_traits>
 
+#if defined(__x86_64__) && defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 // The digits rest on IEEE arithmetic in doubles, rounded once per
 // operation: builds that would give other ones stop here.
 #if defined(__FAST_MATH__) || __FINITE_MATH_ONLY__
@@ -50,16 +54,34 @@ using detail::one_of;
 // or the flush-to-zero that a program built with -ffast-math sets at its
 // start, would change the digits.  Restoring the environment also clears
 // the exception flags that the call raised.
+//
+// On x86-64 the doubles are computed by SSE, whose control register holds
+// the rounding mode, the flush-to-zero, the exceptions trapped and the
+// flags; glibc's printf and strtod round by the x87 rounding mode, which
+// fegetround() reads.  Where both are the default ones already, as they
+// are in most programs, only the SSE flags are put back after the call,
+// which costs far less than setting the whole environment and back.
 class CallSettings {
 public:
     CallSettings() : c_(c_locale()), saved_locale_(c_ != nullptr ? uselocale(c_) : nullptr)
     {
-        std::fegetenv(&saved_env_);
-        std::fesetenv(FE_DFL_ENV);
+#if defined(__x86_64__) && defined(__SSE2__)
+        csr_ = _mm_getcsr();
+        switched_ = (csr_ & ~sse_flags) != sse_default || std::fegetround() != FE_TONEAREST;
+#endif
+        if (switched_) {
+            std::fegetenv(&saved_env_);
+            std::fesetenv(FE_DFL_ENV);
+        }
     }
     ~CallSettings()
     {
-        std::fesetenv(&saved_env_);
+        if (switched_)
+            std::fesetenv(&saved_env_);
+#if defined(__x86_64__) && defined(__SSE2__)
+        else if (_mm_getcsr() != csr_)
+            _mm_setcsr(csr_);
+#endif
         if (c_ != nullptr)
             uselocale(saved_locale_);
     }
@@ -82,7 +104,13 @@ private:
     }
     locale_t c_;
     locale_t saved_locale_;
-    std::fenv_t saved_env_;
+    std::fenv_t saved_env_{};
+    bool switched_ = true;
+#if defined(__x86_64__) && defined(__SSE2__)
+    static constexpr unsigned sse_flags = 0x3f;
+    static constexpr unsigned sse_default = 0x1f80;  // all masked, to the nearest, no flush
+    unsigned csr_ = 0;
+#endif
 };
 
 // The conversion character of a spec of class 8 or 9: its first of
