@@ -344,13 +344,11 @@ constexpr std::int8_t classify(const char* spec)
         return c_char;
     if ((has & letter_s) != 0)
         return c_text;
-    int t = -1;
-    if ((has & letter_di) != 0)
-        t = c_int;
-    if ((has & letter_u) != 0)
-        t = c_uint;
-    if ((has & letter_efg) != 0)
-        t = c_float;
+    // A floating-point letter overrides 'u', which overrides 'd' and 'i'.
+    int t = (has & letter_efg) != 0  ? c_float
+            : (has & letter_u) != 0  ? c_uint
+            : (has & letter_di) != 0 ? c_int
+                                     : -1;
     if ((has & letter_h) != 0)
         t -= 2;
     if ((has & letter_lL) != 0)
