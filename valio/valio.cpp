@@ -485,8 +485,12 @@ struct FewestDecimals {
 //   this trial and all later ones; the last, i = 9, keeps all p digits,
 //   and its d is 0.
 //
-// Neither case assumes that a larger precision never renders farther from
-// the value.  Trials that neither case settles are rendered and read back.
+// F's last digit ends the p - j digits of every trial but the last, so
+// where it is not 0, d is at least the distance of that digit from 0 or
+// 10 in all of them; where the first case passes that over, it passes
+// over all of them at once.  Neither case assumes that a larger precision
+// never renders farther from the value.  Trials that neither case settles
+// are rendered and read back.
 //
 // Where rounded() works F out, no trial needs a text.  F is then
 // N 10^(E-p), N being its digits as an integer and E its exponent (0 for
@@ -504,6 +508,20 @@ double slack_of(double x, bool single)
     return tolerance + (single ? 0x1p-22 : 0x1p-52) * (2 * std::fabs(x) + 1);
 }
 
+// Whether a trial d units from F is passed over.
+bool passed_over(std::uint64_t d, double unit, double slack)
+{
+    return !((static_cast<double>(d) - 0.5) * unit < slack);
+}
+
+// The first trial to look at, given F's digits: 0, or the last, 9, where
+// F's last digit passes over all the others.
+int first_trial(std::uint64_t digits, double unit, double slack)
+{
+    std::uint64_t last = digits % 10;
+    return last != 0 && passed_over(std::min(last, 10 - last), unit, slack) ? 9 : 0;
+}
+
 // The fewest decimals of x in conversion c, where rounded() works them
 // out; nothing where it cannot.
 std::optional<FewestDecimals> fewest_worked_out(Rendering& text, double x, bool single, char c)
@@ -515,11 +533,11 @@ std::optional<FewestDecimals> fewest_worked_out(Rendering& text, double x, bool 
         return std::nullopt;
     double unit = value_of(1, E - p);
     double slack = slack_of(x, single);
-    for (int i = 0;; i++) {
+    for (int i = first_trial(N, unit, slack);; i++) {
         int j = c == 'g' ? std::max(i, 1) - 1 : i;
         std::uint64_t grid = power[p - j];
         std::uint64_t d = std::min(N % grid, grid - N % grid);
-        if (d != 0 && !((static_cast<double>(d) - 0.5) * unit < slack))
+        if (d != 0 && passed_over(d, unit, slack))
             continue;
         std::uint64_t m = N / grid;
         int X = E;
@@ -542,7 +560,7 @@ FewestDecimals fewest(Rendering& text, double x, bool single, char c)
     FinestTrial fine;
     render_finest(fine, x, c);
     double slack = slack_of(x, single);
-    for (int i = 0;; i++) {
+    for (int i = first_trial(fine.last, fine.unit, slack);; i++) {
         int j = c == 'g' ? std::max(i, 1) - 1 : i;
         std::uint64_t grid = power[fine.p - j];
         std::uint64_t d = std::min(fine.last % grid, grid - fine.last % grid);
@@ -552,7 +570,7 @@ FewestDecimals fewest(Rendering& text, double x, bool single, char c)
             char* end = cut(text, fine, j);
             return {i, c == 'g' ? g_from_e(text, end, x, std::max(i, 1)) : end};
         }
-        if ((static_cast<double>(d) - 0.5) * fine.unit < slack) {
+        if (!passed_over(d, fine.unit, slack)) {
             char* end = render_as_printf(text, x, c, i);
             if (reads_back(x, single, text, end))
                 return {i, end};
