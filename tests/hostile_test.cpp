@@ -166,6 +166,23 @@ TEST(Output, BufferedTextOfTheCallerKeepsItsPlace)
     EXPECT_EQ(read_slowly(p.fd[0]), "first x = 2.5 last");
 }
 
+// A file open for update and last read: the text goes where the stream
+// stands, as after fflush(), not where its reading ahead left the file.
+TEST(Output, StreamLastReadWritesWhereItStands)
+{
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    std::fputs("12345\n", f);
+    std::rewind(f);
+    EXPECT_EQ(std::fgetc(f), '1');
+    valio::vpr(f, "", std::string("ab"), "s");
+    std::rewind(f);
+    char got[16] = {};
+    EXPECT_EQ(std::fread(got, 1, sizeof got - 1, f), 6u);
+    EXPECT_STREQ(got, "1ab45\n");
+    std::fclose(f);
+}
+
 TEST(Output, LostTextFailsWithTheReason)
 {
     std::FILE* full = std::fopen("/dev/full", "w");

@@ -24,6 +24,9 @@
 #include <thread>
 #include <type_traits>
 
+#if defined(__GLIBC__)
+#include <stdio_ext.h>
+#endif
 #if defined(__x86_64__) && defined(__SSE2__)
 #include <xmmintrin.h>
 #endif
@@ -883,6 +886,20 @@ bool wait_for(int fd, short events)
     return true;
 }
 
+// Passes on to the descriptor what the caller left in out's buffer, and
+// where out was last read, sets the file offset back to the next byte
+// unread, as fflush() does; false when that fails.  glibc tells when there
+// is neither to do, which is most of the time, and fflush() costs more
+// than the rest of a short call's writing.
+bool flush_before(std::FILE* out)
+{
+#if defined(__GLIBC__)
+    if (__fpending(out) == 0 && __freading(out) == 0)
+        return true;
+#endif
+    return std::fflush(out) == 0;
+}
+
 // Writes text whole to out; false, errno saying why, when part of it is
 // lost.  A stream without a descriptor (a memory or cookie stream) writes
 // through stdio.
@@ -892,8 +909,7 @@ bool put(std::FILE* out, const std::string& text)
     const char* s = text.data();
     std::size_t n = text.size();
     int fd = fileno(out);
-    bool ok =
-        fd < 0 ? std::fwrite(s, 1, n, out) == n && std::fflush(out) == 0 : std::fflush(out) == 0;
+    bool ok = fd < 0 ? std::fwrite(s, 1, n, out) == n && std::fflush(out) == 0 : flush_before(out);
     while (ok && fd >= 0 && n > 0) {
         ssize_t w = write(fd, s, n);
         if (w >= 0) {
