@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "console.h"
 
 namespace {
@@ -94,6 +95,7 @@ TEST(Typed, TextShowsAsTheUntypedCall)
 }
 
 struct Mismatch {
+    const char* name;
     const char* spec;
     const char* prompt;
     const char* shown;
@@ -116,11 +118,13 @@ TEST_P(RuntimeMismatch, ReadsShowsAndStoresNothing)
     EXPECT_EQ(shown.written(), m.shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Specs, RuntimeMismatch,
-                         testing::Values(Mismatch{"lf", "n [VIN ERROR\n", "vpr ERROR\n"},
-                                         Mismatch{"ld", "n [VIN ERROR\n", "vpr ERROR\n"},
-                                         Mismatch{"x", "n [cf ERROR\nVIN ERROR\n",
-                                                  "cf ERROR\nvpr ERROR\n"}));
+INSTANTIATE_TEST_SUITE_P(
+    Specs, RuntimeMismatch,
+    testing::Values(Mismatch{"DoubleSpec", "lf", "n [VIN ERROR\n", "vpr ERROR\n"},
+                    Mismatch{"LongSpec", "ld", "n [VIN ERROR\n", "vpr ERROR\n"},
+                    Mismatch{"UnusableSpec", "x", "n [cf ERROR\nVIN ERROR\n",
+                             "cf ERROR\nvpr ERROR\n"}),
+    CaseName());
 
 TEST(Typed, RuntimeMismatchForText)
 {
@@ -196,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Outcome{"CrAtTheEndOfInputKept", "x\r", defaulted, 0.25, given, "x\r"},
                     Outcome{"DoesNotConvert", "abc\n", defaulted, 0.25, given, "abc"},
                     Outcome{"EndOfInput", "", ended, 0.25, ended, "abc"}),
-    [](const testing::TestParamInfo<Outcome>& info) { return info.param.name; });
+    CaseName());
 
 TEST(Reply, CharOfCrLfIsEmpty)
 {
@@ -253,9 +257,7 @@ TEST_P(ReadError, FailsWithTheReasonAndStoresTheDefault)
 INSTANTIATE_TEST_SUITE_P(Streams, ReadError,
                          testing::Values(Unreadable{"Directory", ".", "r", EISDIR},
                                          Unreadable{"WriteOnly", "/dev/null", "w", EBADF}),
-                         [](const testing::TestParamInfo<Unreadable>& info) {
-                             return info.param.name;
-                         });
+                         CaseName());
 
 TEST(Reply, EndOfInputWhateverErrnoHeldBefore)
 {
