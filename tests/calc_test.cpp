@@ -37,6 +37,7 @@ struct Setup {
     int stdin_fd = -1;  // in place of the input pipe; the session closes it
     bool stdin_closed = false;
     bool stdin_nonblocking = false;
+    std::size_t stdout_filled = 0;  // bytes already in a non-blocking output pipe
 };
 
 // roller-radius running behind pipes.  Every wait is bounded, so a
@@ -49,6 +50,13 @@ public:
         int in[2], out[2], err[2];
         if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0)
             ADD_FAILURE() << "pipe";
+        if (setup.stdout_filled > 0) {
+            fcntl(out[1], F_SETPIPE_SZ, setup.stdout_filled);
+            std::string filler(setup.stdout_filled, 'x');
+            if (write(out[1], filler.data(), filler.size()) != static_cast<ssize_t>(filler.size()))
+                ADD_FAILURE() << "filling the output pipe";
+            fcntl(out[1], F_SETFL, fcntl(out[1], F_GETFL) | O_NONBLOCK);
+        }
         pid_ = fork();
         if (pid_ == 0) {
             dup2(setup.stdin_fd >= 0 ? setup.stdin_fd : in[0], 0);
@@ -237,8 +245,21 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Exchange{"Defaults", "", "", "", 0, radius("2.5021"), ""},
         Exchange{"Measured", "10", "30", "2", 0, radius("5.2500"), ""},
-        Exchange{"UnreadableKeepsDefault", "abc", "", "", 0, radius("2.5021"), ""},
-        Exchange{"LeadingBlanksAndTrailingText", "  10", "30mm", "2 mm", 0, radius("5.2500"), ""},
+        Exchange{"UnreadableKeepsDefault", "abc", "", "", 0, radius("2.5021"),
+                 "roller-radius: note: read 'abc' as 0.25\n"},
+        Exchange{"LeadingBlanksAndTrailingText", "  10", "30mm", "2 mm", 0, radius("5.2500"),
+                 "roller-radius: note: read '30mm' as 30\n"
+                 "roller-radius: note: read '2 mm' as 2\n"},
+        // a reply not wholly used is told; blanks around it are not
+        Exchange{"DecimalComma", "10", "50", "6,2348", 0, radius("47.0000"),
+                 "roller-radius: note: read '6,2348' as 6\n"},
+        Exchange{"ThreeValuesOnOneLine", "10 50 6.2348", "", "", 0, radius("0.7581"),
+                 "roller-radius: note: read '10 50 6.2348' as 10\n"},
+        Exchange{"BlanksAroundAndBlankReply", " 10 ", "30\t", "   ", 0, radius("5.0005"), ""},
+        // a reply is told as text, whatever bytes it holds
+        Exchange{"ControlBytesAreShownEscaped", "\x1b[2J5", "\\", "", 0, radius("2.5021"),
+                 "roller-radius: note: read '\\x1b[2J5' as 0.25\n"
+                 "roller-radius: note: read '\\x5c' as 2\n"},
         Exchange{"NegativeRadiusIsPrinted", "1", "1", "0.5", 0, radius("-0.2500"), ""},
         // computed in doubles everywhere, never in extended precision
         Exchange{"DoubleArithmetic", "1", "3", "0.9999999999999999", 0,
@@ -549,6 +570,55 @@ TEST(Calculator, NonBlockingInputIsWaitedFor)
     s.send("2\n");
     EXPECT_EQ(s.finish(), 0);
     EXPECT_EQ(s.rest(), "\nRadius of curvature = 5.2500\n");
+}
+
+// An output that cannot take more for a while, as a non-blocking pipe that
+// is full, or a terminal paused with Ctrl-S, is waited for: nothing is lost.
+TEST(Calculator, FullNonBlockingOutputIsWaitedFor)
+{
+    Session s({.stdout_filled = 4096});
+    ASSERT_TRUE(s.waits_for_input());  // for room in the pipe
+    ASSERT_TRUE(s.expect(std::string(4096, 'x')));
+    ASSERT_TRUE(s.expect(prompt_d));
+    s.send("10\n");
+    ASSERT_TRUE(s.expect(prompt_m));
+    s.send("30\n");
+    ASSERT_TRUE(s.expect(prompt_g));
+    s.send("2\n");
+    EXPECT_EQ(s.finish(), 0);
+    EXPECT_EQ(s.rest(), "\nRadius of curvature = 5.2500\n");
+    EXPECT_EQ(s.err, "");
+}
+
+// A pipe in packet mode gives each read one packet and drops what the
+// read does not take.  Such a pipe is refused once it drops a byte, before
+// any of its replies is used.
+TEST(Calculator, PacketPipeIsRefusedBeforeAnyReplyIsUsed)
+{
+    int fd[2];
+    ASSERT_EQ(pipe2(fd, O_DIRECT), 0);
+    ASSERT_EQ(write(fd[1], "10\n30\n2\n", 8), 8);
+    close(fd[1]);
+    Session s({.stdin_fd = fd[0]});
+    EXPECT_EQ(s.finish(), 1);
+    EXPECT_EQ(s.out, prompt_d);
+    EXPECT_EQ(s.err, "roller-radius: cannot read standard input: Message too long\n");
+}
+
+// A datagram may be larger than any buffer, and what does not fit is lost:
+// such a socket is refused, never read in part.
+TEST(Calculator, DatagramSocketIsRefused)
+{
+    for (int type : {SOCK_SEQPACKET, SOCK_DGRAM}) {
+        int fd[2];
+        ASSERT_EQ(socketpair(AF_UNIX, type, 0, fd), 0);
+        ASSERT_EQ(write(fd[1], "10\n30\n2\n", 8), 8);
+        Session s({.stdin_fd = fd[0]});
+        EXPECT_EQ(s.finish(), 1) << type;
+        EXPECT_EQ(s.out, "");
+        EXPECT_EQ(s.err, "roller-radius: cannot read standard input: Socket type not supported\n");
+        close(fd[1]);
+    }
 }
 
 // Shell scripts that run the calculator several times on one standard
