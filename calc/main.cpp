@@ -29,17 +29,16 @@ namespace {
 
 bool datagram_socket()
 {
-    struct stat st{};
+    struct stat st {};
     int type = 0;
     socklen_t len = sizeof type;
     return fstat(STDIN_FILENO, &st) == 0 && S_ISSOCK(st.st_mode) &&
-           getsockopt(STDIN_FILENO, SOL_SOCKET, SO_TYPE, &type, &len) == 0 &&
-           type != SOCK_STREAM;
+           getsockopt(STDIN_FILENO, SOL_SOCKET, SO_TYPE, &type, &len) == 0 && type != SOCK_STREAM;
 }
 
 bool is_pipe()
 {
-    struct stat st{};
+    struct stat st {};
     return fstat(STDIN_FILENO, &st) == 0 && S_ISFIFO(st.st_mode);
 }
 
@@ -83,8 +82,8 @@ std::FILE* shared_stdin()
         errno = ESOCKTNOSUPPORT;
         return nullptr;
     }
-    std::FILE* in = is_pipe() ? fopencookie(&dropped, "r", {read_pipe, nullptr, nullptr, nullptr})
-                              : stdin;
+    std::FILE* in =
+        is_pipe() ? fopencookie(&dropped, "r", {read_pipe, nullptr, nullptr, nullptr}) : stdin;
     if (in != nullptr)
         std::setvbuf(in, nullptr, _IONBF, 0);
     return in;

@@ -1,7 +1,8 @@
 # Two install components, which Debian packs apart (package.cmake):
 #  - development: valio for those who build programs with it: the library,
-#    its header and manual page, a CMake package (find_package(valio),
-#    target valio::valio), a pkg-config file and the example programs;
+#    its headers (C++ and C) and manual page, a CMake package
+#    (find_package(valio), target valio::valio), a pkg-config file and the
+#    example programs;
 #  - calculator: roller-radius and its manual page, when it is built.
 # cmake --install installs both.
 include(GNUInstallDirs)
@@ -11,8 +12,8 @@ set(valio_cmakedir ${CMAKE_INSTALL_LIBDIR}/cmake/valio)
 set(valio_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/valio)
 install(TARGETS valio EXPORT valio-targets COMPONENT development
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/valio/valio.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/valio
-        COMPONENT development)
+install(FILES ${PROJECT_SOURCE_DIR}/valio/valio.h ${PROJECT_SOURCE_DIR}/valio/valio_c.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/valio COMPONENT development)
 install(FILES ${PROJECT_BINARY_DIR}/valio.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
         COMPONENT development)
 install(EXPORT valio-targets NAMESPACE valio:: DESTINATION ${valio_cmakedir} COMPONENT development)
@@ -32,7 +33,8 @@ configure_file(\"${PROJECT_SOURCE_DIR}/cmake/valio.pc.in\" \"${PROJECT_BINARY_DI
         COMPONENT development)
 install(FILES ${PROJECT_BINARY_DIR}/valio.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
         COMPONENT development)
-install(FILES ${PROJECT_SOURCE_DIR}/examples/dialogue.cpp ${PROJECT_SOURCE_DIR}/examples/list.cpp
+install(FILES ${PROJECT_SOURCE_DIR}/examples/dialogue.cpp ${PROJECT_SOURCE_DIR}/examples/dialogue.c
+              ${PROJECT_SOURCE_DIR}/examples/list.cpp
         DESTINATION ${valio_docdir}/examples COMPONENT development)
 # Debian's place for the licence; elsewhere it is the licence text among
 # the documents all the same.

@@ -25,8 +25,9 @@ calculator() {
 	echo bin/roller-radius share/man/man1/roller-radius.1 "share/doc/$1/copyright"
 }
 development() {
-	echo include/valio/valio.h lib/cmake/valio/valio-config.cmake lib/pkgconfig/valio.pc \
-		share/man/man3/valio.3 "share/doc/$1/copyright" "share/doc/$1/examples/dialogue.cpp" \
+	echo include/valio/valio.h include/valio/valio_c.h lib/cmake/valio/valio-config.cmake \
+		lib/pkgconfig/valio.pc share/man/man3/valio.3 "share/doc/$1/copyright" \
+		"share/doc/$1/examples/dialogue.cpp" "share/doc/$1/examples/dialogue.c" \
 		"share/doc/$1/examples/list.cpp"
 }
 # has ROOT FILE...: each file is installed under ROOT

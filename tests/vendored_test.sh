@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Copies valio/valio.h and valio/valio.cpp, and nothing else, into another
+# Copies valio's two headers and valio/valio.cpp, and nothing else, into another
 # tree and builds a program there with them, as a project that vendors
 # valio does: no generated header, no file of this build, no include path.
 #
@@ -8,7 +8,7 @@ set -euo pipefail
 work=$1/vendored-test source=$2 cxx=$3 flags=${4:-} ldflags=${5:-}
 rm -rf "$work"
 mkdir -p "$work/third_party/valio"
-cp "$source/valio/valio.h" "$source/valio/valio.cpp" "$work/third_party/valio/"
+cp "$source/valio/valio.h" "$source/valio/valio_c.h" "$source/valio/valio.cpp" "$work/third_party/valio/"
 cat >"$work/main.cpp" <<'CPP'
 #include "third_party/valio/valio.h"
 
@@ -26,4 +26,4 @@ CPP
 	"$work/third_party/valio/valio.cpp" $ldflags
 got=$(printf '0.2\n' | "$work/app")
 [ "$got" = $'Feed rate [0.15 mm/rev] ? Feed rate = 0.2' ] || { echo "vendored valio printed: $got" >&2; exit 1; }
-echo "valio.h and valio.cpp build alone"
+echo "valio.h, valio_c.h and valio.cpp build alone"

@@ -29,7 +29,8 @@
 #error "valio.cpp must be built without -ffast-math: it needs infinities, NaNs and IEEE rounding"
 #endif
 #if FLT_EVAL_METHOD != 0
-#error "valio.cpp needs doubles computed as doubles: on 32-bit x86 build it with -msse2 -mfpmath=sse"
+#error                                                                                             \
+    "valio.cpp needs doubles computed as doubles: on 32-bit x86 build it with -msse2 -mfpmath=sse"
 #endif
 
 namespace VALIO_API valio {  // exported from a shared libvalio, as valio.h says
@@ -373,7 +374,6 @@ FewestDecimals fewest(Rendering& text, double x, bool single, char c)
     }
 }
 
-
 // ndec: the fewest decimals of the value as spec reads it.
 int decimals(const void* value, const char* spec)
 {
@@ -616,8 +616,8 @@ bool put(std::FILE* out, const std::string& text)
     const char* s = text.data();
     std::size_t n = text.size();
     int fd = fileno(out);
-    bool ok = fd < 0 ? std::fwrite(s, 1, n, out) == n && std::fflush(out) == 0
-                     : std::fflush(out) == 0;
+    bool ok =
+        fd < 0 ? std::fwrite(s, 1, n, out) == n && std::fflush(out) == 0 : std::fflush(out) == 0;
     while (ok && fd >= 0 && n > 0) {
         ssize_t w = write(fd, s, n);
         if (w >= 0) {
@@ -945,3 +945,41 @@ void vin(const char* label, void* target, const char* spec, double dflt, const c
 }
 
 }  // namespace valio
+
+// The C interface: the calls above under C names, the reply as C's enum.
+
+static_assert(VALIO_REPLY_GIVEN == static_cast<int>(valio::reply::given) &&
+              VALIO_REPLY_DEFAULTED == static_cast<int>(valio::reply::defaulted) &&
+              VALIO_REPLY_ENDED == static_cast<int>(valio::reply::ended) &&
+              VALIO_REPLY_FAILED == static_cast<int>(valio::reply::failed) &&
+              VALIO_REPLY_REFUSED == static_cast<int>(valio::reply::refused));
+static_assert(VALIO_C_DOUBLE == valio::c_double && VALIO_TEXT_SIZE == valio::text_size &&
+              VALIO_LINE_MAX == valio::line_max);
+
+int8_t valio_fcf(FILE* out, const char* spec) noexcept { return valio::cf(out, spec); }
+int8_t valio_cf(const char* spec) noexcept { return valio::cf(stdout, spec); }
+int valio_ndec(const void* value, const char* spec) noexcept { return valio::ndec(value, spec); }
+
+int valio_fvpr(FILE* out, const char* label, const void* value, const char* spec) noexcept
+{
+    return valio::vpr(out, label, value, spec);
+}
+
+int valio_vpr(const char* label, const void* value, const char* spec) noexcept
+{
+    return valio::vpr(stdout, label, value, spec);
+}
+
+valio_reply valio_fvin(FILE* in, FILE* out, const char* label, void* target, const char* spec,
+                       double dflt, const char* units) noexcept
+{
+    valio::reply r = valio::detail::enter(in, out, label, target, valio::detail::untyped, spec,
+                                          dflt, units, nullptr);
+    return static_cast<valio_reply>(r);
+}
+
+valio_reply valio_vin(const char* label, void* target, const char* spec, double dflt,
+                      const char* units) noexcept
+{
+    return valio_fvin(stdin, stdout, label, target, spec, dflt, units);
+}

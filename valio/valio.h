@@ -8,12 +8,7 @@
 #ifndef VALIO_VALIO_H
 #define VALIO_VALIO_H
 
-// Written here rather than generated, so that the header and valio.cpp can
-// be copied into another project as they are; a test holds them to the
-// project's version.
-#define VALIO_VERSION_MAJOR 0
-#define VALIO_VERSION_MINOR 2
-#define VALIO_VERSION_PATCH 0
+#include "valio_c.h"  // VALIO_VERSION_MAJOR, _MINOR and _PATCH, and the C interface
 
 #if __cplusplus < 202002L
 #error "valio needs C++20 (-std=c++20 or later)"
@@ -390,7 +385,8 @@ constexpr bool defined(const directive& d)
 {
     for (char f : d.flags)
         if ((f == '#' && !one_of(d.conv, "oxXaAeEfFgG")) ||
-            (f == '0' && !one_of(d.conv, "diouxXaAeEfFgG")) || (f == '\'' && !one_of(d.conv, "diufFgG")))
+            (f == '0' && !one_of(d.conv, "diouxXaAeEfFgG")) ||
+            (f == '\'' && !one_of(d.conv, "diufFgG")))
             return false;
     return !(d.precision && d.conv == 'c');
 }
@@ -439,7 +435,8 @@ constexpr std::size_t class_size(std::int8_t t)
 // not convert it to a narrower integer, which would show another number.
 constexpr bool takes(const directive& d, std::int8_t t)
 {
-    return taken(d) == delivered(t) && !(one_of(d.conv, "diouxX") && converted_size(d) < class_size(t));
+    return taken(d) == delivered(t) &&
+           !(one_of(d.conv, "diouxX") && converted_size(d) < class_size(t));
 }
 
 // The directive of a format that showable() accepts: its '%', the first
