@@ -112,14 +112,17 @@ if [ ${#debs[@]} -gt 0 ]; then
 	export PKG_CONFIG_SYSROOT_DIR=$work/root
 fi
 if [ -e "$prefix/lib/libvalio.so" ]; then
-	# The soname carries the major version; only valio's API is exported.
+	# The soname carries the major version; only valio's API is exported,
+	# in C++ and in C.
 	soname=$(objdump -p "$prefix/lib/libvalio.so" | awk '$1 == "SONAME" { print $2 }')
 	[ "$soname" = "libvalio.so.${version%%.*}" ] || fail "soname $soname for version $version"
 	exported=$(nm -D --defined-only -C "$prefix/lib/libvalio.so" | cut -d' ' -f3-)
-	others=$(grep -v '^valio::' <<<"$exported" || true)
+	others=$(grep -vE '^(valio::|valio_[a-z]+$)' <<<"$exported" || true)
 	[ -z "$others" ] || fail "libvalio.so exports more than valio's API: $others"
 	for f in cf ndec vpr vin; do
 		grep -q "^valio::$f(" <<<"$exported" || fail "libvalio.so does not export valio::$f"
+		grep -qx "valio_$f" <<<"$exported" || fail "libvalio.so does not export valio_$f"
+		[ "$f" = ndec ] || grep -qx "valio_f$f" <<<"$exported" || fail "libvalio.so does not export valio_f$f"
 	done
 	export LD_LIBRARY_PATH=$prefix/lib
 else
