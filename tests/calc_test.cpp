@@ -150,20 +150,10 @@ public:
 
     // Waits until the program sleeps, which after its prompt it does only
     // when it waits for input.
-    testing::AssertionResult waits_for_input() const
-    {
-        auto deadline = Clock::now() + 5s;
-        std::string stat;
-        do {
-            std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
-            std::getline(in, stat);
-            std::size_t state = stat.rfind(") ");  // after the command name
-            if (state != std::string::npos && stat[state + 2] == 'S')
-                return testing::AssertionSuccess();
-            usleep(1000);
-        } while (Clock::now() < deadline);
-        return testing::AssertionFailure() << "the program does not wait: " << stat;
-    }
+    testing::AssertionResult waits_for_input() const { return comes_to('S', "wait"); }
+
+    // Waits until the program has ended by itself, its input still open.
+    testing::AssertionResult ends() const { return comes_to('Z', "end"); }
 
     // Standard output not yet matched by expect().
     std::string rest() const { return out.substr(seen_); }
@@ -172,6 +162,22 @@ public:
     long peak_kb = 0;  // the program's peak resident memory, once finished
 
 private:
+    // Waits at most five seconds for the program's state to be state.
+    testing::AssertionResult comes_to(char state, const char* what) const
+    {
+        auto deadline = Clock::now() + 5s;
+        std::string stat;
+        do {
+            std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+            std::getline(in, stat);
+            std::size_t at = stat.rfind(") ");  // after the command name
+            if (at != std::string::npos && stat[at + 2] == state)
+                return testing::AssertionSuccess();
+            usleep(1000);
+        } while (Clock::now() < deadline);
+        return testing::AssertionFailure() << "the program does not " << what << ": " << stat;
+    }
+
     // Waits for output on either pipe; false at the end of both or the deadline.
     bool pump(Clock::time_point deadline)
     {
@@ -320,6 +326,19 @@ TEST(Calculator, OutputLostOnlyAtTheCloseIsAFailure)
     ASSERT_TRUE(s.expect(prompt_g));
     s.close_output();  // the result line waits in the buffer until the close
     s.send("2\n");
+    EXPECT_EQ(s.finish(), 1);
+    EXPECT_EQ(s.err, "roller-radius: cannot write standard output: Broken pipe\n");
+}
+
+// A prompt that is lost ends the dialogue there: nothing more is asked or
+// read, and no result line follows.
+TEST(Calculator, DialogueEndsAtTheFirstLostPrompt)
+{
+    Session s;
+    ASSERT_TRUE(s.expect(prompt_d));
+    s.close_output();  // whoever read the output has gone
+    s.send("10\n");
+    EXPECT_TRUE(s.ends());
     EXPECT_EQ(s.finish(), 1);
     EXPECT_EQ(s.err, "roller-radius: cannot write standard output: Broken pipe\n");
 }

@@ -538,9 +538,9 @@ void group(std::string& text, std::size_t begin, std::size_t end)
 {
     std::string_view number(text.data() + begin, end - begin);
     std::size_t anchor = number.rfind('.');
-    if (anchor == number.npos) {
+    if (anchor == std::string_view::npos) {
         anchor = number.find_last_of("0123456789");
-        if (anchor == number.npos)
+        if (anchor == std::string_view::npos)
             return;
         anchor++;
     }
@@ -567,13 +567,13 @@ bool append_shown(std::string& text, const void* value, std::int8_t t, const cha
     std::string& s = shown.text;
     s.resize(std::strlen(s.c_str()));  // a char 0 ends the text, as any C text
     bool eng = false;
-    if (t == c_float && s.find_first_of("eE") != s.npos)
+    if (t == c_float && s.find_first_of("eE") != std::string::npos)
         eng = engineer(s, *static_cast<const float*>(value), spec);
-    else if (t == c_double && s.find_first_of("eE") != s.npos)
+    else if (t == c_double && s.find_first_of("eE") != std::string::npos)
         eng = engineer(s, *static_cast<const double*>(value), spec);
     if (t > c_ushort && !eng)
         group(s, shown.begin, shown.end);
-    if (std::strchr(spec, '\n') != nullptr && s.find('\n') == s.npos)
+    if (std::strchr(spec, '\n') != nullptr && s.find('\n') == std::string::npos)
         s += '\n';
     text += s;
     return true;
