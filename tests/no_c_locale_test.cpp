@@ -45,6 +45,8 @@ TEST(NoCLocale, ShowsNothing)
     EXPECT_EQ(d, 0.25);
     EXPECT_EQ(con.written(), "");
     EXPECT_EQ(con.unread(), "2.5\n");
+    double x = 0.25;
+    EXPECT_EQ(valio::ndec(&x, "lf"), 10);  // no fewer decimals are known
 }
 
 }  // namespace
