@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Used{"Empty", "lf", "\n", valio::reply::defaulted, "", 0},
                     Used{"EndOfInput", "lf", "", valio::reply::ended, "", 0},
                     Used{"Refused", "%Lf", "2.5\n", valio::reply::refused, "", 0}),
-    [](const testing::TestParamInfo<Used>& info) { return info.param.name; });
+    CaseName());
 
 TEST(Reply, RefusedSpecReadsAndStoresNothing)
 {
