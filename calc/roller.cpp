@@ -98,10 +98,11 @@ const char* radius(double d, double m, double g, double& R)
 // that is not ready, as the prompts do.
 bool write_result(std::FILE* out, double R)
 {
+    const char* format = "\nRadius of curvature = %.4lf\n";
     // Room for the text and a finite R: a sign, 309 integer digits at
     // most, the point and four decimals.
     char line[std::numeric_limits<double>::max_exponent10 + 64];
-    std::snprintf(line, sizeof line, "\nRadius of curvature = %.4lf\n", R);
+    std::snprintf(line, sizeof line, format, R);
     return valio::vpr(out, "", line, "s") >= 0;
 }
 

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "console.h"
 
 namespace {
@@ -94,6 +95,7 @@ TEST(Typed, TextShowsAsTheUntypedCall)
 }
 
 struct Mismatch {
+    const char* name;
     const char* spec;
     const char* prompt;
     const char* shown;
@@ -116,11 +118,13 @@ TEST_P(RuntimeMismatch, ReadsShowsAndStoresNothing)
     EXPECT_EQ(shown.written(), m.shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Specs, RuntimeMismatch,
-                         testing::Values(Mismatch{"lf", "n [VIN ERROR\n", "vpr ERROR\n"},
-                                         Mismatch{"ld", "n [VIN ERROR\n", "vpr ERROR\n"},
-                                         Mismatch{"x", "n [cf ERROR\nVIN ERROR\n",
-                                                  "cf ERROR\nvpr ERROR\n"}));
+INSTANTIATE_TEST_SUITE_P(
+    Specs, RuntimeMismatch,
+    testing::Values(Mismatch{"DoubleSpec", "lf", "n [VIN ERROR\n", "vpr ERROR\n"},
+                    Mismatch{"LongSpec", "ld", "n [VIN ERROR\n", "vpr ERROR\n"},
+                    Mismatch{"UnusableSpec", "x", "n [cf ERROR\nVIN ERROR\n",
+                             "cf ERROR\nvpr ERROR\n"}),
+    CaseName());
 
 TEST(Typed, RuntimeMismatchForText)
 {
@@ -196,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Outcome{"CrAtTheEndOfInputKept", "x\r", defaulted, 0.25, given, "x\r"},
                     Outcome{"DoesNotConvert", "abc\n", defaulted, 0.25, given, "abc"},
                     Outcome{"EndOfInput", "", ended, 0.25, ended, "abc"}),
-    [](const testing::TestParamInfo<Outcome>& info) { return info.param.name; });
+    CaseName());
 
 TEST(Reply, CharOfCrLfIsEmpty)
 {
@@ -207,6 +211,56 @@ TEST(Reply, CharOfCrLfIsEmpty)
     EXPECT_EQ(valio::vin(con.in, con.out, "c", c, "c", 'N'), valio::reply::given);
     EXPECT_EQ(c, 'x');
 }
+
+// The line a reply came from, and how much of it the conversion took.
+struct Used {
+    const char* name;
+    const char* spec;
+    const char* input;
+    valio::reply r;
+    const char* line;
+    std::size_t used;
+
+    friend void PrintTo(const Used& u, std::ostream* os) { *os << u.name; }
+};
+
+class ReplyLine : public testing::TestWithParam<Used> {};
+
+TEST_P(ReplyLine, TellsHowMuchOfTheLineWasUsed)
+{
+    const Used& u = GetParam();
+    Console con(u.input);
+    valio::reply_line line;
+    auto run = [&](auto v) {
+        return valio::vin(con.in, con.out, "v", v, valio::runtime(u.spec), 7, "", line);
+    };
+    valio::reply r{};
+    switch (valio::cf(u.spec)) {
+    case valio::c_char: r = run(char{}); break;
+    case valio::c_int: r = run(0); break;
+    case valio::c_ulong: r = run(0UL); break;
+    case valio::c_float: r = run(0.0f); break;
+    default: r = run(0.0); break;
+    }
+    EXPECT_EQ(r, u.r);
+    EXPECT_EQ(std::string(line.text, line.length), u.line);
+    EXPECT_EQ(line.text[line.length], '\0');
+    EXPECT_EQ(line.used, u.used);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ReplyLine,
+    testing::Values(Used{"DecimalComma", "lf", "6,2348\n", valio::reply::given, "6,2348", 1},
+                    Used{"BlanksAround", "lf", "  2.5  \n", valio::reply::given, "  2.5  ", 5},
+                    Used{"IntPrefix", "d", "12abc\n", valio::reply::given, "12abc", 2},
+                    Used{"UnsignedLong", "lu", "42\r\n", valio::reply::given, "42", 2},
+                    Used{"FloatExponent", "f", "1e3x\n", valio::reply::given, "1e3x", 3},
+                    Used{"CharIsOne", "c", "xy\n", valio::reply::given, "xy", 1},
+                    Used{"Unconvertible", "lf", "abc\n", valio::reply::defaulted, "abc", 0},
+                    Used{"Empty", "lf", "\n", valio::reply::defaulted, "", 0},
+                    Used{"EndOfInput", "lf", "", valio::reply::ended, "", 0},
+                    Used{"Refused", "%Lf", "2.5\n", valio::reply::refused, "", 0}),
+    CaseName());
 
 TEST(Reply, RefusedSpecReadsAndStoresNothing)
 {
@@ -253,9 +307,7 @@ TEST_P(ReadError, FailsWithTheReasonAndStoresTheDefault)
 INSTANTIATE_TEST_SUITE_P(Streams, ReadError,
                          testing::Values(Unreadable{"Directory", ".", "r", EISDIR},
                                          Unreadable{"WriteOnly", "/dev/null", "w", EBADF}),
-                         [](const testing::TestParamInfo<Unreadable>& info) {
-                             return info.param.name;
-                         });
+                         CaseName());
 
 TEST(Reply, EndOfInputWhateverErrnoHeldBefore)
 {

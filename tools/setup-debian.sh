@@ -12,7 +12,7 @@ calculator=(g++ cmake make)
 tests=("${calculator[@]}" libgtest-dev pkgconf groff-base man-db locales)
 package=("${tests[@]}" dpkg-dev file)
 ci=("${package[@]}" git lintian clang libclang-rt-14-dev clang-tidy clang-format cppcheck
-	g++-multilib libc++-14-dev libc++abi-14-dev valgrind time)
+	g++-multilib libc++-14-dev libc++abi-14-dev valgrind time shellcheck)
 
 case ${1:-} in
 calculator) wanted=("${calculator[@]}") ;;

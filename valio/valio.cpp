@@ -858,9 +858,15 @@ bool append_shown(std::string& text, const void* value, std::int8_t t, const cha
     return true;
 }
 
-// Whether a stream is wide-oriented, which valio's byte output and input
-// must not touch.
-bool wide(std::FILE* stream) { return fwide(stream, 0) > 0; }
+// Whether valio's byte output and input may use a stream: not when it is
+// wide-oriented, and errno then says EINVAL.
+bool usable(std::FILE* stream)
+{
+    if (fwide(stream, 0) <= 0)
+        return true;
+    errno = EINVAL;
+    return false;
+}
 
 // Writing and reading.
 //
@@ -1142,10 +1148,8 @@ reply detail::enter(std::FILE* in, std::FILE* out, const char* label, void* targ
         line->text[0] = '\0';
         line->length = line->used = 0;
     }
-    if (wide(in) || wide(out)) {
-        errno = EINVAL;
+    if (!usable(in) || !usable(out))
         return reply::refused;
-    }
     CallSettings call;
     Prompt p{in, out, {}, line, call.ok()};
     std::int8_t t = open_prompt(p, label, spec, want);
@@ -1167,10 +1171,8 @@ reply detail::enter(std::FILE* in, std::FILE* out, const char* label, void* targ
 reply detail::enter(std::FILE* in, std::FILE* out, const char* label, std::string& target,
                     const char* spec) noexcept
 {
-    if (wide(in) || wide(out)) {
-        errno = EINVAL;
+    if (!usable(in) || !usable(out))
         return reply::refused;
-    }
     CallSettings call;
     Prompt p{in, out, {}, nullptr, call.ok()};
     if (open_prompt(p, label, spec, c_text) != c_text)
@@ -1181,10 +1183,8 @@ reply detail::enter(std::FILE* in, std::FILE* out, const char* label, std::strin
 int detail::show(std::FILE* out, const char* label, const void* value, std::int8_t want,
                  const char* spec) noexcept
 {
-    if (wide(out)) {
-        errno = EINVAL;
+    if (!usable(out))
         return -1;
-    }
     CallSettings call;
     if (!call.ok())
         return -1;
@@ -1205,7 +1205,7 @@ int detail::show(std::FILE* out, const char* label, const void* value, std::int8
 std::int8_t cf(std::FILE* out, const char* spec) noexcept
 {
     std::int8_t t = detail::classify(spec);
-    if (t < 0 && !wide(out))
+    if (t < 0 && usable(out))
         put(out, "cf ERROR\n");
     return t;
 }
