@@ -107,7 +107,7 @@ END {
 	row("vpr \047le\047 (engineering notation)", per["le"] / per["to_chars"], 4.0)
 	row("vpr \047ld\047 per call, against fprintf(\"%ld\")", per["ld"] / per["printf-ld"], 2.0)
 	row("roller-radius default dialogue, instructions", ci / fi, 1.25)
-	row("the same dialogue, peak resident memory", ck / fk, 1.5)
+	row("the same dialogue, peak resident memory", ck / fk, 1.3)
 	printf "\n%-56s %12s %8s\n", "per value shown", "instructions", "writes"
 	call("fprintf(out, \"%.17g\", x)", "printf")
 	call("std::to_chars(x) shortest, fwrite", "to_chars")

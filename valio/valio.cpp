@@ -151,9 +151,9 @@ bool print(std::string& s, const char* fmt, A... a)
 // not another one: render_as_printf() gives the text that printf gives,
 // working out the common ones itself; read_back() reads a rendering as
 // strtod reads it; and one rendering at the finest precision settles most
-// trials without their own.  Every caller has set the "C"
-// locale and the default floating-point environment, in which printf,
-// strtod and the arithmetic here round to the nearest.
+// trials without their own.  Every caller has set the "C" locale and the
+// default floating-point environment, in which printf, strtod and the
+// arithmetic here round to the nearest.
 
 // Room for a finite double with ten decimals and the terminator: 309
 // integer digits, a sign and a point.
@@ -332,11 +332,11 @@ char* render_rounded(Rendering& text, double x, char c, int i, std::uint64_t m, 
 
 // Renders x as printf's conversion c ('e', 'f' or 'g') renders it with
 // precision i, 0 to 10 (13 for the 'f' of a 'g' below 10^10), into text;
-// returns the end.  The rendering is
-// worked out here while 10^k, k the number of digits kept after the point
-// of 1 ('f') or of x's decade ('e', 'g'), is an exact double and
-// |x| * 10^k is below 2^52; printf renders the others, and infinity and
-// NaN, which render alike in every conversion.
+// returns the end.  The rendering is worked out here while 10^k, k the
+// number of digits kept after the point of 1 ('f') or of x's decade ('e',
+// 'g'), is an exact double and |x| * 10^k is below 2^52; printf renders
+// the others, and infinity and NaN, which render alike in every
+// conversion.
 char* render_as_printf(Rendering& text, double x, char c, int i)
 {
     std::uint64_t m = 0;

@@ -312,6 +312,7 @@ enum letter : unsigned {
     letter_lL = 64
 };
 
+// The bit of c's letter; 0 for a character that no class looks for.
 constexpr unsigned letter_of(char c)
 {
     switch (c) {
