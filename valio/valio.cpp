@@ -636,21 +636,26 @@ void append_decimal(std::string& text, T v)
 template <class T>
 bool append_integer(std::string& text, char conv, T v)
 {
-    if (std::is_signed_v<T> ? !one_of(conv, "di") : conv != 'u')
+    if constexpr (std::is_signed_v<T>) {
+        if (!one_of(conv, "di"))
+            return false;
+    } else if (conv != 'u') {
         return false;
+    }
     append_decimal(text, v);
     return true;
 }
 
 // Appends printf's text of a directive without flags, width or precision
-// where that is the value itself: an integer's digits, or a text for %s.
-// False, appending nothing, for the others, which printf prints.
+// where that is the value itself: an integer's digits (a char's as the int
+// that printf is given), or a text for %s.  False, appending nothing, for
+// the others, which printf prints.
 bool append_plain(std::string& text, const detail::directive& d, const void* v, std::int8_t t)
 {
     if (!d.flags.empty() || d.width || d.precision)
         return false;
     switch (t) {
-    case c_char: return append_integer(text, d.conv, *static_cast<const char*>(v));
+    case c_char: return append_integer(text, d.conv, int{*static_cast<const char*>(v)});
     case c_text:
         if (d.conv != 's')
             return false;

@@ -292,13 +292,11 @@ int vpr(const char* label, const T& value, spec_for<std::type_identity_t<T>> spe
 namespace detail {
 
 // Whether c is in set.  A plain loop, which the compiler unrolls for a
-// literal set, where string_view::find() would call memchr() each time.
+// literal set, where string_view::find() would call memchr() each time
+// (std::any_of, unrolled by hand in libstdc++, is no better).
 constexpr bool one_of(char c, std::string_view set)
 {
-    for (char s : set)
-        if (s == c)
-            return true;
-    return false;
+    return std::ranges::any_of(set, [c](char s) { return s == c; });
 }
 
 // The letters that a spec's class depends on, as bits.
