@@ -416,11 +416,16 @@ INSTANTIATE_TEST_SUITE_P(
                     Grouped{"FieldGrowsByTheComma", "", 1234, "%8d", "    1,234"},
                     Grouped{"UnsignedBillions", "", 4000000000, "u", "4,000,000,000"},
                     Grouped{"UnitsAfterTheNumber", "", 1234, "d rpm", "1,234 rpm"},
+                    // a directive of the other signedness shows what printf
+                    // shows of the class's value
+                    Grouped{"SignedDirectiveOfAnUnsigned", "", 4000000000, "%d u",
+                            "-294,967,296 u"},
                     // classes 0 to 3 are never grouped
                     Grouped{"ShortIsNotGrouped", "", 12345, "hd", "12345"},
                     Grouped{"UnsignedShortIsNotGrouped", "", 65535, "hu", "65535"},
                     Grouped{"CharIsNotGrouped", "", 'Y', "c", "Y"},
                     Grouped{"CharAsANumberIsNotGrouped", "", 49, "%d c", "49 c"},
+                    Grouped{"SignedDirectiveOfAnUnsignedShort", "", 65535, "%hd u", "-1 u"},
                     // only the number is grouped: digits and points in the
                     // literal text around it are left alone
                     Grouped{"PointInTheTextAfter", "", 1234, "%d pt.", "1,234 pt."},
