@@ -336,7 +336,9 @@ char* render_rounded(Rendering& text, double x, char c, int i, std::uint64_t m, 
 // number of digits kept after the point of 1 ('f') or of x's decade ('e',
 // 'g'), is an exact double and |x| * 10^k is below 2^52; printf renders
 // the others, and infinity and NaN, which render alike in every
-// conversion.
+// conversion.  std::to_chars with a precision gives printf's digits too,
+// but alone costs about what a whole call does here, and brings its
+// tables into a statically linked program.
 char* render_as_printf(Rendering& text, double x, char c, int i)
 {
     std::uint64_t m = 0;
