@@ -291,12 +291,16 @@ int vpr(const char* label, const T& value, spec_for<std::type_identity_t<T>> spe
 
 namespace detail {
 
-// Whether c is in set.  A plain loop, which the compiler unrolls for a
-// literal set, where string_view::find() would call memchr() each time
-// (std::any_of, unrolled by hand in libstdc++, is no better).
+// Whether c is in set.  A plain loop over a known length, which the
+// compiler unrolls for a literal set, where string_view::find() would call
+// memchr() each time; libstdc++ unrolls std::any_of by hand, which costs
+// more, and libc++ 14 has no std::ranges::any_of.
 constexpr bool one_of(char c, std::string_view set)
 {
-    return std::ranges::any_of(set, [c](char s) { return s == c; });
+    for (std::size_t i = 0; i < set.size(); i++)
+        if (set[i] == c)
+            return true;
+    return false;
 }
 
 // The letters that a spec's class depends on, as bits.
