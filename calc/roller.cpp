@@ -8,23 +8,71 @@
 //     R = ((r - g)^2 + h^2 - r^2) / (2 (d - g)).
 #include "roller.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "valio/valio.h"
 
 namespace {
 
+// Says on err that standard output or input failed, and why.
+void report(std::FILE* err, const char* what)
+{
+    std::fprintf(err, "roller-radius: cannot %s: %s\n", what, std::strerror(errno));
+}
+
+// The reply as it may be shown on a terminal: bytes that are not printable
+// ASCII, and the backslash, as \xHH, so that no reply can send the
+// terminal a control sequence.
+std::string printable(const valio::reply_line& line)
+{
+    std::string text;
+    for (std::size_t i = 0; i < line.length; i++) {
+        auto c = static_cast<unsigned char>(line.text[i]);
+        if (c >= ' ' && c <= '~' && c != '\\') {
+            text += static_cast<char>(c);
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            text += hex;
+        }
+    }
+    return text;
+}
+
+bool blank(const char* s, std::size_t n)
+{
+    return std::all_of(s, s + n, [](char c) { return c == ' ' || c == '\t'; });
+}
+
+// A reply that was not wholly used gives no sign at the prompt, so it is
+// told on err: "6,2348" is read as 6, "abc" keeps the default.  An empty
+// or blank reply keeps the default on purpose.
+void note_unused(std::FILE* err, const valio::reply_line& line, double v)
+{
+    if (blank(line.text + line.used, line.length - line.used))
+        return;
+    std::fprintf(err, "roller-radius: note: read '%s' as ", printable(line).c_str());
+    valio::vpr(err, "", v, "lf\n");
+}
+
 // Asks for one measurement; false, after saying why on err, when the
-// input cannot be read.  Its end is no error: the default stands.
+// prompt cannot be written or the input cannot be read.  Its end is no
+// error: the default stands.
 bool measure(std::FILE* in, std::FILE* out, std::FILE* err, const char* label, double& v,
              double dflt)
 {
-    if (valio::vin(in, out, label, v, "lf", dflt) != valio::reply::failed)
-        return true;
-    std::fprintf(err, "roller-radius: cannot read standard input: %s\n", std::strerror(errno));
-    return false;
+    valio::reply_line line;
+    valio::reply r = valio::vin(in, out, label, v, "lf", dflt, "", line);
+    if (r == valio::reply::failed) {
+        report(err, std::ferror(out) != 0 ? "write standard output" : "read standard input");
+        return false;
+    }
+    note_unused(err, line, v);
+    return true;
 }
 
 // Computes the radius into R; returns why there is none, or nullptr.
@@ -42,6 +90,16 @@ const char* radius(double d, double m, double g, double& R)
     if (!std::isfinite(num) || !std::isfinite(div) || !std::isfinite(R))
         return "the calculation overflows";
     return nullptr;
+}
+
+// The result line, formatted here with its four decimals, is written by
+// valio as a text, which goes on after a signal and waits for an output
+// that is not ready, as the prompts do.
+bool write_result(std::FILE* out, double R)
+{
+    std::string line(std::snprintf(nullptr, 0, "\nRadius of curvature = %.4lf\n", R), '\0');
+    std::snprintf(line.data(), line.size() + 1, "\nRadius of curvature = %.4lf\n", R);
+    return valio::vpr(out, "", line, "s") >= 0;
 }
 
 }  // namespace
@@ -62,6 +120,9 @@ int roller_radius(std::FILE* in, std::FILE* out, std::FILE* err)
         std::fprintf(err, "roller-radius: no radius: %s\n", why);
         return 1;
     }
-    std::fprintf(out, "\nRadius of curvature = %.4lf\n", R);
+    if (!write_result(out, R)) {
+        report(err, "write standard output");
+        return 1;
+    }
     return 0;
 }

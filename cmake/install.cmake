@@ -6,7 +6,8 @@ include(CMakePackageConfigHelpers)
 
 set(valio_cmakedir ${CMAKE_INSTALL_LIBDIR}/cmake/valio)
 install(TARGETS valio EXPORT valio-targets INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/valio/valio.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/valio)
+install(FILES ${PROJECT_SOURCE_DIR}/valio/valio.h ${PROJECT_SOURCE_DIR}/valio/valio_c.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/valio)
 install(FILES ${PROJECT_BINARY_DIR}/valio.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
 install(EXPORT valio-targets NAMESPACE valio:: DESTINATION ${valio_cmakedir})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/valio-config-version.cmake

@@ -9,7 +9,7 @@ int main()
     std::string part = "flange";  // a text's default is its current value
     double diameter = 0;
     int rpm = 0;
-    valio::vin("Part", part, "s", 0);                    // Part [flange] ?
+    valio::vin("Part", part, "s");                       // Part [flange] ?
     valio::vin("Diameter", diameter, "lf", 40, "mm");    // Diameter [40 mm] ?
     valio::vin("Spindle speed", rpm, "d", 1200, "rpm");  // Spindle speed [1,200 rpm] ?
 

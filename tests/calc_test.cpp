@@ -46,6 +46,7 @@ struct Setup {
     int stdin_fd = -1;  // in place of the input pipe; the session closes it
     bool stdin_closed = false;
     bool stdin_nonblocking = false;
+    std::size_t stdout_filled = 0;  // bytes already in a non-blocking output pipe
 };
 
 // ---- Platform ------------------------------------------------------------
@@ -149,8 +150,11 @@ std::string without_line_ends(const std::string& bytes)
 // time, as the calculator reads a pipe, a mebibyte takes minutes.
 bool wine() { return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr; }
 
+// Of the process's state only its end is told here: 'Z' once it has
+// ended, '?' before.
+char process_state(Process p) { return WaitForSingleObject(p, 0) == WAIT_OBJECT_0 ? 'Z' : '?'; }
+
 // Standing in for what only the POSIX-only tests use.
-bool sleeps(Process) { return false; }
 long proc_field(Process, const char*, const std::string&) { return -1; }
 struct Unreadable {
     int in;
@@ -160,6 +164,8 @@ Unreadable directory() { return {-1}; }
 Unreadable write_only() { return {-1}; }
 Unreadable hung_up_terminal() { return {-1}; }
 Unreadable reset_connection() { return {-1}; }
+int packet_pipe(const std::string&) { return -1; }
+std::vector<Unreadable> packet_sockets(const std::string&) { return {}; }
 
 #else  // POSIX
 
@@ -168,6 +174,13 @@ using Process = pid_t;
 Process start(const Setup& setup, int in[2], int out[2], int err[2])
 {
     signal(SIGPIPE, SIG_IGN);  // the program may leave before reading a reply
+    if (setup.stdout_filled > 0) {
+        fcntl(out[1], F_SETPIPE_SZ, setup.stdout_filled);
+        std::string filler(setup.stdout_filled, 'x');
+        if (write(out[1], filler.data(), filler.size()) != static_cast<ssize_t>(filler.size()))
+            ADD_FAILURE() << "filling the output pipe";
+        fcntl(out[1], F_SETFL, fcntl(out[1], F_GETFL) | O_NONBLOCK);
+    }
     pid_t pid = fork();
     if (pid == 0) {
         dup2(setup.stdin_fd >= 0 ? setup.stdin_fd : in[0], 0);
@@ -224,14 +237,15 @@ bool wine() { return false; }
 
 std::string without_line_ends(const std::string& bytes) { return bytes; }
 
-// Whether the process sleeps, as it does when it waits for input.
-bool sleeps(Process pid)
+// The process's state, as /proc tells it: 'S' while it sleeps, as it does
+// when it waits for input, 'Z' once it has ended.
+char process_state(Process pid)
 {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string stat;
     std::getline(in, stat);
-    std::size_t state = stat.rfind(") ");  // after the command name
-    return state != std::string::npos && stat[state + 2] == 'S';
+    std::size_t at = stat.rfind(") ");  // after the command name
+    return at != std::string::npos ? stat[at + 2] : '?';
 }
 
 // A field of a running process's /proc file, such as its high-water mark
@@ -284,6 +298,34 @@ Unreadable reset_connection()
     linger now{1, 0};  // closing sends a reset
     setsockopt(peer, SOL_SOCKET, SO_LINGER, &now, sizeof now);
     return {client, peer};
+}
+
+// A pipe in packet mode that holds bytes, its writing end closed; -1 when
+// it cannot be had.
+int packet_pipe(const std::string& bytes)
+{
+    int fd[2];
+    if (pipe2(fd, O_DIRECT) != 0)
+        return -1;
+    bool written = write(fd[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    close(fd[1]);
+    return written ? fd[0] : -1;
+}
+
+// A local socket pair of each packet type, sequenced and datagram, with
+// bytes sent to the first end from the second (-1 when it cannot be had).
+std::vector<Unreadable> packet_sockets(const std::string& bytes)
+{
+    std::vector<Unreadable> sockets;
+    for (int type : {SOCK_SEQPACKET, SOCK_DGRAM}) {
+        int fd[2];
+        if (socketpair(AF_UNIX, type, 0, fd) != 0 ||
+            write(fd[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+            sockets.push_back({-1});
+        else
+            sockets.push_back({fd[0], fd[1]});
+    }
+    return sockets;
 }
 
 #endif
@@ -368,16 +410,10 @@ public:
 
     // Waits until the program sleeps, which after its prompt it does only
     // when it waits for input.
-    testing::AssertionResult waits_for_input() const
-    {
-        auto deadline = Clock::now() + 5s;
-        do {
-            if (sleeps(process_))
-                return testing::AssertionSuccess();
-            usleep(1000);
-        } while (Clock::now() < deadline);
-        return testing::AssertionFailure() << "the program does not wait for input";
-    }
+    testing::AssertionResult waits_for_input() const { return comes_to('S', "wait"); }
+
+    // Waits until the program has ended by itself, its input still open.
+    testing::AssertionResult ends() const { return comes_to('Z', "end"); }
 
     // Standard output not yet matched by expect().
     std::string rest() const { return out.substr(seen_); }
@@ -386,6 +422,19 @@ public:
     long peak_kb = 0;      // the program's peak resident memory, once finished
 
 private:
+    // Waits at most five seconds for the program's state to be state.
+    testing::AssertionResult comes_to(char state, const char* what) const
+    {
+        auto deadline = Clock::now() + 5s;
+        char now = '?';
+        do {
+            if ((now = process_state(process_)) == state)
+                return testing::AssertionSuccess();
+            usleep(1000);
+        } while (Clock::now() < deadline);
+        return testing::AssertionFailure() << "the program does not " << what << ": state " << now;
+    }
+
     // Waits for output on either pipe; false at the end of both or the deadline.
     bool pump(Clock::time_point deadline)
     {
@@ -428,6 +477,7 @@ struct Case {
     const char* m;
     const char* g;
     const char* result;
+    const char* notes = "";  // on standard error
 };
 
 class Calculation : public testing::TestWithParam<Case> {};
@@ -444,15 +494,28 @@ TEST_P(Calculation, AnswersEachPromptAndPrintsTheRadius)
     s.send(std::string(run.g) + "\n");
     EXPECT_EQ(s.finish(), 0);
     EXPECT_EQ(s.rest(), std::string("\nRadius of curvature = ") + run.result + "\n");
-    EXPECT_EQ(s.err, "");
+    EXPECT_EQ(s.err, run.notes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, Calculation,
     testing::Values(Case{"Defaults", "", "", "", "2.5021"},
                     Case{"Measured", "10", "30", "2", "5.2500"},
-                    Case{"UnreadableKeepsDefault", "abc", "", "", "2.5021"},
-                    Case{"LeadingBlanksAndTrailingText", "  10", "30mm", "2 mm", "5.2500"},
+                    Case{"UnreadableKeepsDefault", "abc", "", "", "2.5021",
+                         "roller-radius: note: read 'abc' as 0.25\n"},
+                    Case{"LeadingBlanksAndTrailingText", "  10", "30mm", "2 mm", "5.2500",
+                         "roller-radius: note: read '30mm' as 30\n"
+                         "roller-radius: note: read '2 mm' as 2\n"},
+                    // a reply not wholly used is told; blanks around it are not
+                    Case{"DecimalComma", "10", "50", "6,2348", "47.0000",
+                         "roller-radius: note: read '6,2348' as 6\n"},
+                    Case{"ThreeValuesOnOneLine", "10 50 6.2348", "", "", "0.7581",
+                         "roller-radius: note: read '10 50 6.2348' as 10\n"},
+                    Case{"BlanksAroundAndBlankReply", " 10 ", "30\t", "   ", "5.0005"},
+                    // a reply is told as text, whatever bytes it holds
+                    Case{"ControlBytesAreShownEscaped", "\x1b[2J5", "\\", "", "2.5021",
+                         "roller-radius: note: read '\\x1b[2J5' as 0.25\n"
+                         "roller-radius: note: read '\\x5c' as 2\n"},
                     Case{"NegativeRadiusIsPrinted", "1", "1", "0.5", "-0.2500"},
                     // computed in doubles everywhere, never in extended precision
                     Case{"DoubleArithmetic", "1", "3", "0.9999999999999999",
@@ -543,6 +606,19 @@ TEST(Calculator, OutputLostOnlyAtTheCloseIsAFailure)
     EXPECT_EQ(s.finish(), 1);
     POSIX_ONLY(
         "MinGW's printf writes to the pipe at once, and msvcrt tells no reason at the close");
+    EXPECT_EQ(s.err, "roller-radius: cannot write standard output: Broken pipe\n");
+}
+
+// A prompt that is lost ends the dialogue there: nothing more is asked or
+// read, and no result line follows.
+TEST(Calculator, DialogueEndsAtTheFirstLostPrompt)
+{
+    Session s;
+    ASSERT_TRUE(s.expect(prompt_d));
+    s.close_output();  // whoever read the output has gone
+    s.send("10\n");
+    EXPECT_TRUE(s.ends());
+    EXPECT_EQ(s.finish(), 1);
     EXPECT_EQ(s.err, "roller-radius: cannot write standard output: Broken pipe\n");
 }
 
@@ -740,6 +816,54 @@ TEST(Calculator, NonBlockingInputIsWaitedFor)
     s.send("2\n");
     EXPECT_EQ(s.finish(), 0);
     EXPECT_EQ(s.rest(), "\nRadius of curvature = 5.2500\n");
+}
+
+// An output that cannot take more for a while, as a non-blocking pipe that
+// is full, or a terminal paused with Ctrl-S, is waited for: nothing is lost.
+TEST(Calculator, FullNonBlockingOutputIsWaitedFor)
+{
+    POSIX_ONLY("Windows pipes do not take O_NONBLOCK");
+    Session s({.stdout_filled = 4096});
+    ASSERT_TRUE(s.waits_for_input());  // for room in the pipe
+    ASSERT_TRUE(s.expect(std::string(4096, 'x')));
+    ASSERT_TRUE(s.expect(prompt_d));
+    s.send("10\n");
+    ASSERT_TRUE(s.expect(prompt_m));
+    s.send("30\n");
+    ASSERT_TRUE(s.expect(prompt_g));
+    s.send("2\n");
+    EXPECT_EQ(s.finish(), 0);
+    EXPECT_EQ(s.rest(), "\nRadius of curvature = 5.2500\n");
+    EXPECT_EQ(s.err, "");
+}
+
+// A pipe in packet mode gives each read one packet and drops what the
+// read does not take.  Such a pipe is refused once it drops a byte, before
+// any of its replies is used.
+TEST(Calculator, PacketPipeIsRefusedBeforeAnyReplyIsUsed)
+{
+    POSIX_ONLY("Windows has no pipes in packet mode; one in message mode keeps what a read leaves");
+    int fd = packet_pipe("10\n30\n2\n");
+    ASSERT_GE(fd, 0);
+    Session s({.stdin_fd = fd});
+    EXPECT_EQ(s.finish(), 1);
+    EXPECT_EQ(s.out, prompt_d);
+    EXPECT_EQ(s.err, "roller-radius: cannot read standard input: Message too long\n");
+}
+
+// A datagram may be larger than any buffer, and what does not fit is lost:
+// such a socket is refused, never read in part.
+TEST(Calculator, DatagramSocketIsRefused)
+{
+    POSIX_ONLY("a socket is no standard input of a Windows program");
+    for (Unreadable socket : packet_sockets("10\n30\n2\n")) {
+        ASSERT_GE(socket.in, 0);
+        Session s({.stdin_fd = socket.in});
+        EXPECT_EQ(s.finish(), 1);
+        EXPECT_EQ(s.out, "");
+        EXPECT_EQ(s.err, "roller-radius: cannot read standard input: Socket type not supported\n");
+        close(socket.hang_up);
+    }
 }
 
 // Shell scripts that run the calculator several times on one standard

@@ -10,7 +10,12 @@ fail() { echo "example_list: $*" >&2; exit 1; }
 prompt='Diameter [0 mm] ? '
 
 coproc LIST { "$prog" 2>&1; }
-in=${LIST[1]} out=${LIST[0]} pid=$LIST_PID
+# Copies of the coprocess's pipes: bash closes its own once the program
+# has ended, which may be before the rest of its output is read.
+exec {in}>&"${LIST[1]}" {out}<&"${LIST[0]}"
+theirs_in=${LIST[1]} theirs_out=${LIST[0]}
+exec {theirs_in}>&- {theirs_out}<&-
+pid=$LIST_PID
 awaits_prompt() {
 	local got
 	IFS= read -r -d '?' -t 10 got <&"$out" || fail "no prompt; got: $got"

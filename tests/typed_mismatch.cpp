@@ -1,6 +1,6 @@
 // Compiled by the tests, not built: CASE 0 must compile, and every other
-// case hands the typed front a literal spec that names another type, which
-// must not.
+// case hands the typed front a literal spec that names another type, or one
+// that cannot show it, which must not.
 #include <string>
 
 #include "valio/valio.h"
@@ -17,7 +17,9 @@ int main()
     valio::vin("l", l, "ld", 0);
     valio::vin("f", f, "e", 0, "mm");
     valio::vin("s", s, "s", 0);
+    valio::vin("s", s, "s");
     valio::vpr("d", d, "%8.3lf\n");
+    valio::vpr("d", d, "%.1lf%%\n");
 #elif CASE == 1
     valio::vin("n", n, "lf", 0);
 #elif CASE == 2
@@ -28,5 +30,11 @@ int main()
     valio::vin("s", s, "d", 0);
 #elif CASE == 5
     valio::vpr("f", f, "x");
+#elif CASE == 6
+    valio::vin("d", d, "%Lf", 2.0);
+#elif CASE == 7
+    valio::vpr("d", d, "%lf %lf");
+#elif CASE == 8
+    valio::vin("n", n, "%d%n", 0);
 #endif
 }

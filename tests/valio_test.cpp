@@ -301,7 +301,11 @@ INSTANTIATE_TEST_SUITE_P(
                     DoubleCase{-1234.0, "%12.2lf", "    -1,234.00"},
                     DoubleCase{1e30, "lf", "1,000,000,000,000,000,019,884,624,838,656"},
                     // a comma just after the first digit
-                    DoubleCase{123456789012345678.0, "lf", "123,456,789,012,345,680"}));
+                    DoubleCase{123456789012345678.0, "lf", "123,456,789,012,345,680"},
+                    // the literal text around the number is left alone
+                    DoubleCase{1234.5, "%.1lf mm (approx.)\n", "1,234.5 mm (approx.)\n"},
+                    DoubleCase{1234567.0, "lf m2", "1,234,567 m2"},
+                    DoubleCase{1234.5, "No. 3: %.1lf", "No. 3: 1,234.5"}));
 
 using FloatCase = Staged<float>;
 class FloatStages : public testing::TestWithParam<FloatCase> {};
@@ -363,8 +367,15 @@ INSTANTIATE_TEST_SUITE_P(
                     // classes 0 to 3 are never grouped
                     Grouped{"", 12345, "hd", "12345"}, Grouped{"", 65535, "hu", "65535"},
                     Grouped{"", 'Y', "c", "Y"}, Grouped{"", 49, "%d c", "49 c"},
-                    // digits and points in literal text count as the number's
-                    Grouped{"", 1234, "%d pt.", "1,234, pt."}));
+                    // only the number is grouped: digits and points in the
+                    // literal text around it are left alone
+                    Grouped{"", 1234, "%d pt.", "1,234 pt."},
+                    Grouped{"", 1234, "%d mm2\n", "1,234 mm2\n"},
+                    Grouped{"", 1234567, "%ld mm2\n", "1,234,567 mm2\n"},
+                    Grouped{"", 12345, "No. 5: %d", "No. 5: 12,345"},
+                    Grouped{"", 123456, "d Nm x10", "123,456 Nm x10"},
+                    Grouped{"", 1234, "%%5 %-7d|", "%5 1,234   |"},
+                    Grouped{"", 42, "%05d (v2.0)", "00,042 (v2.0)"}));
 
 // vin
 
@@ -422,6 +433,8 @@ INSTANTIATE_TEST_SUITE_P(
         Entry{"ExponentConversionReads", "le", 1.0, "", "2.5\n", "1 E0", 2.5},
         Entry{"EngineeringDefault", "le", 12345.0, "Hz", "\n", "12.345 E3 Hz", 12345.0},
         Entry{"IntTruncatedDefault", "d", 1500.7, "rpm", "\n", "1,500 rpm", 1500},
+        Entry{"DigitsInTheSpecsText", "lf m2", 1234567, "", "\n", "1,234,567 m2", 1234567},
+        Entry{"DigitsInBareIntSpec", "d Nm x10", 123456, "", "\n", "123,456 Nm x10", 123456},
         Entry{"IntStopsAtComma", "d", 1500.7, "rpm", "1,500\n", "1,500 rpm", 1},
         Entry{"IntPrefix", "d", 0, "", "12abc\n", "0", 12},
         Entry{"NegativeToZero", "d", -7.9, "", "\n", "-7", -7},
@@ -492,13 +505,17 @@ TEST(Enter, UnusableSpecReadsAndStoresNothing)
     EXPECT_EQ(con.unread(), "5\n");
 }
 
-TEST(Enter, MisfitSpecStillAsksAfterRefusingToShowTheDefault)
+// A spec that vpr cannot show is no use for a prompt either.
+TEST(Enter, MisfitSpecReadsAndStoresNothing)
 {
-    Console con("xyz\n");
-    char c = '?';
-    valio::vin(con.in, con.out, "Time", &c, "%.3lf sec", 65, "");
-    EXPECT_EQ(con.written(), "Time [vpr ERROR\n] ? ");
-    EXPECT_EQ(c, 'x');
+    for (const char* spec : {"%.3lf sec", "%Lf", "%lf %lf", "%d%n"}) {
+        Console con("xyz\n");
+        char c = '?';
+        valio::vin(con.in, con.out, "Time", &c, spec, 65, "");
+        EXPECT_EQ(con.written(), "Time [VIN ERROR\n") << spec;
+        EXPECT_EQ(c, '?') << spec;
+        EXPECT_EQ(con.unread(), "xyz\n") << spec;
+    }
 }
 
 // A text target with guard bytes on both sides, to show any overrun.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Copies valio/valio.h and valio/valio.cpp, and nothing else, into another
+# Copies valio's two headers and valio/valio.cpp, and nothing else, into another
 # tree and builds a program there with them, as a project that vendors
 # valio does: no generated header, no file of this build, no include path.
 #
@@ -12,7 +12,7 @@ work=$1/vendored-test source=$2 cxx=$3 flags=${4:-} ldflags=${5:-} emulator=${6:
 app=$work/app${emulator:+.exe}
 rm -rf "$work"
 mkdir -p "$work/third_party/valio"
-cp "$source/valio/valio.h" "$source/valio/valio.cpp" "$work/third_party/valio/"
+cp "$source/valio/valio.h" "$source/valio/valio_c.h" "$source/valio/valio.cpp" "$work/third_party/valio/"
 cat >"$work/main.cpp" <<'CPP'
 #include "third_party/valio/valio.h"
 
@@ -31,4 +31,4 @@ CPP
 # shellcheck disable=SC2086  # the emulator may be a command with its arguments
 got=$(printf '0.2\n' | $emulator "$app" | tr -d '\r')
 [ "$got" = $'Feed rate [0.15 mm/rev] ? Feed rate = 0.2' ] || { echo "vendored valio printed: $got" >&2; exit 1; }
-echo "valio.h and valio.cpp build alone"
+echo "valio.h, valio_c.h and valio.cpp build alone"

@@ -1,25 +1,31 @@
 // Console value display and entry.
 //
-// A spec reaches the print conversions as a format, so before a value is
-// printed the format is checked to hold exactly one directive that takes
-// the argument its class delivers; anything else would be undefined.
 // Renderings and formats are std::strings, kept whole whatever their
 // length, since a cut number is a wrong number; a reply line is read into
 // a fixed buffer, so that no input can make a call take more memory.
 #include "valio.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cfenv>
 #include <cfloat>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 #include <type_traits>
 
 #ifdef _WIN32  // the platform part, below
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <xmmintrin.h>
+
 #include <clocale>
 #include <tuple>
 #else
@@ -27,25 +33,34 @@
 #include <poll.h>
 #endif
 
+// The digits rest on IEEE arithmetic in doubles, rounded once per
+// operation: builds that would give other ones stop here.
+#if defined(__FAST_MATH__) || __FINITE_MATH_ONLY__
+#error "valio.cpp must be built without -ffast-math: it needs infinities, NaNs and IEEE rounding"
+#endif
+#if FLT_EVAL_METHOD != 0
+#error                                                                                             \
+    "valio.cpp needs doubles computed as doubles: on 32-bit x86 build it with -msse2 -mfpmath=sse"
+#endif
+
 namespace VALIO_API valio {  // exported from a shared libvalio, as valio.h says
 namespace {
 
 constexpr double tolerance = 1e-9;
 
-using detail::has;
+using detail::one_of;
 
 // ---- Platform ------------------------------------------------------------
 //
 // What POSIX systems and Windows (MinGW-w64) do differently, and only
-// that; the rest of the file is shared.  The display and reply rules are
-// those of the "C" locale: '.' is the decimal point, and printf adds no
-// grouping of its own.
+// that; the rest of the file is shared.
 //
-// CLocale holds the "C" locale for the length of a call.  format() is
-// snprintf, to_double() and to_float() are strtod and strtof, as they
-// are in that locale.  wait_for_input() waits until a non-blocking input
-// has something to read.  getc_unlocked(), flockfile() and funlockfile()
-// are POSIX's.
+// CLocale holds the "C" locale for the length of a call, and
+// DefaultFloatingPoint the default floating-point environment.  format()
+// is snprintf, to_double() and to_float() are strtod and strtof, as they
+// are in that locale.  write_some() is write(), wait_for() waits until a
+// descriptor is ready for reading (readable) or writing (writable).
+// getc_unlocked(), flockfile() and funlockfile() are POSIX's.
 #ifdef _WIN32
 
 // MinGW's printf and strtod follow the program's locale (localeconv()),
@@ -54,7 +69,34 @@ using detail::has;
 // switched, and other threads are never disturbed.
 class CLocale {
 public:
-    CLocale() {}  // user-provided, so that a guard is no unused variable
+    bool ok() const { return true; }
+};
+
+// MinGW's fesetenv() sets the x87's environment alone, and leaves SSE's
+// control and status register, in which x86-64 computes doubles, as it
+// was: a caller's rounding and flush-to-zero would stay, and the flags
+// that the call raises would be left to the caller.  So that register is
+// saved, set to its default and restored here too.
+class DefaultFloatingPoint {
+public:
+    DefaultFloatingPoint() : csr_(_mm_getcsr())
+    {
+        std::fegetenv(&env_);
+        std::fesetenv(FE_DFL_ENV);
+        _mm_setcsr(default_csr);
+    }
+    ~DefaultFloatingPoint()
+    {
+        std::fesetenv(&env_);
+        _mm_setcsr(csr_);
+    }
+    DefaultFloatingPoint(const DefaultFloatingPoint&) = delete;
+    DefaultFloatingPoint& operator=(const DefaultFloatingPoint&) = delete;
+
+private:
+    static constexpr unsigned default_csr = 0x1f80;  // every exception masked, to the nearest
+    unsigned csr_;
+    std::fenv_t env_;
 };
 
 // Where a format's one directive is: from its '%' to its conversion letter.
@@ -93,6 +135,16 @@ void mend_point(std::string& n, char conv)
     n.erase(i + 1, n.find_first_of("0123456789eEpP", i) - i - 1);
 }
 
+// The sign that glibc shows before a NaN: its own, else the flags'.
+const char* nan_sign(double x, const std::string& flags)
+{
+    if (std::signbit(x))
+        return "-";
+    if (flags.find('+') != std::string::npos)
+        return "+";
+    return flags.find(' ') != std::string::npos ? " " : "";
+}
+
 // A double's directive d as glibc prints it: MinGW's rendering without
 // the width, its point mended and a NaN's sign put back, then padded to
 // the width as printf pads.
@@ -110,11 +162,7 @@ std::string c_rendering(const std::string& d, double x, A... a)
     std::string n = printed(bare + d.substr(width_end), a...);
     char conv = d.back();
     if (std::isnan(x))
-        n.replace(0, n.find_first_not_of("+- "),
-                  std::signbit(x) ? "-"
-                  : flag('+')     ? "+"
-                  : flag(' ')     ? " "
-                                  : "");
+        n.replace(0, n.find_first_not_of("+- "), nan_sign(x, flags));
     else if (std::isfinite(x))
         mend_point(n, conv);
     auto width = static_cast<std::size_t>(std::atoi(d.c_str() + flags_end));
@@ -185,8 +233,26 @@ F c_number(const char* s, char** end)
 double to_double(const char* s, char** end) { return c_number<double>(s, end); }
 float to_float(const char* s, char** end) { return c_number<float>(s, end); }
 
-// Windows pipes and files block: there is nothing to wait for.
-void wait_for_input(std::FILE*) {}
+// A write to a pipe whose reader has gone fails with EINVAL in msvcrt; it
+// is the broken pipe that POSIX names EPIPE.
+int write_some(int fd, const char* s, std::size_t n)
+{
+    int w = _write(fd, s, static_cast<unsigned>(std::min<std::size_t>(n, 1U << 30)));
+    DWORD why = GetLastError();
+    if (w < 0 && errno == EINVAL && (why == ERROR_NO_DATA || why == ERROR_BROKEN_PIPE))
+        errno = EPIPE;
+    return w;
+}
+
+// Windows pipes have no poll(): the next try follows a short pause.
+constexpr short readable = 0;
+constexpr short writable = 0;
+
+bool wait_for(int, short)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+}
 
 int getc_unlocked(std::FILE* f) { return _getc_nolock(f); }
 void flockfile(std::FILE* f) { _lock_file(f); }
@@ -199,10 +265,22 @@ void funlockfile(std::FILE* f) { _unlock_file(f); }
 // other threads run.
 class CLocale {
 public:
-    CLocale() : saved_(uselocale(c_locale())) {}
-    ~CLocale() { uselocale(saved_); }
+    CLocale() : c_(c_locale()), saved_(c_ != nullptr ? uselocale(c_) : nullptr) {}
+    ~CLocale()
+    {
+        if (c_ != nullptr)
+            uselocale(saved_);
+    }
     CLocale(const CLocale&) = delete;
     CLocale& operator=(const CLocale&) = delete;
+
+    // Whether the "C" locale could be had; errno says why when not.
+    bool ok() const
+    {
+        if (c_ == nullptr)
+            errno = ENOMEM;
+        return c_ != nullptr;
+    }
 
 private:
     static locale_t c_locale()
@@ -210,7 +288,23 @@ private:
         static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
         return c;
     }
+    locale_t c_;
     locale_t saved_;
+};
+
+class DefaultFloatingPoint {
+public:
+    DefaultFloatingPoint()
+    {
+        std::fegetenv(&env_);
+        std::fesetenv(FE_DFL_ENV);
+    }
+    ~DefaultFloatingPoint() { std::fesetenv(&env_); }
+    DefaultFloatingPoint(const DefaultFloatingPoint&) = delete;
+    DefaultFloatingPoint& operator=(const DefaultFloatingPoint&) = delete;
+
+private:
+    std::fenv_t env_;
 };
 
 template <class... A>
@@ -222,17 +316,48 @@ int format(char* buf, std::size_t size, const char* fmt, A... a)
 double to_double(const char* s, char** end) { return std::strtod(s, end); }
 float to_float(const char* s, char** end) { return std::strtof(s, end); }
 
-void wait_for_input(std::FILE* in)
+ssize_t write_some(int fd, const char* s, std::size_t n) { return write(fd, s, n); }
+
+constexpr short readable = POLLIN;
+constexpr short writable = POLLOUT;
+
+// Waits until fd is ready for events; false, errno saying why, when poll()
+// fails.  A stream without a descriptor has nothing to poll: its next try
+// follows a short pause.
+bool wait_for(int fd, short events)
 {
-    pollfd ready = {fileno(in), POLLIN, 0};
-    poll(&ready, 1, -1);
+    if (fd < 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+    }
+    pollfd ready = {fd, events, 0};
+    while (poll(&ready, 1, -1) < 0)
+        if (errno != EINTR)
+            return false;
+    return true;
 }
 
 #endif
 // ---- End of the platform part ----------------------------------------------
 
-// strchr() also finds the terminator; this does not.
-bool in(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
+// The display and reply rules are those of the "C" locale and of the
+// default floating-point environment: '.' is the decimal point, printf
+// adds no grouping of its own, and the arithmetic, printf and strtod round
+// to the nearest and keep subnormals.  The calling thread is switched to
+// them for the call and back: setlocale() would change the whole program,
+// and not safely while other threads run, while a caller's fesetround(),
+// or the flush-to-zero that a program built with -ffast-math sets at its
+// start, would change the digits.  Restoring the environment also clears
+// the exception flags that the call raised.
+class CallSettings {
+public:
+    // Whether the "C" locale could be had; errno says why when not.
+    bool ok() const { return locale_.ok(); }
+
+private:
+    CLocale locale_;
+    DefaultFloatingPoint floating_point_;
+};
 
 // The conversion character of a spec of class 8 or 9.
 const char* conv_char(const char* spec) { return std::strpbrk(spec, "eEfFgG"); }
@@ -256,15 +381,6 @@ bool print(std::string& s, const char* fmt, A... a)
     return true;
 }
 
-// The class of a spec, reporting an unusable one with "cf ERROR".
-std::int8_t spec_class(std::FILE* out, const char* spec)
-{
-    std::int8_t t = detail::classify(spec);
-    if (t < 0)
-        std::fputs("cf ERROR\n", out);
-    return t;
-}
-
 // The fewest decimals follow the trial rule: the first precision i, 0 to
 // 9, at which printf's rendering of the value, read back with strtod,
 // comes within the tolerance.  The trials here are that rule made cheap,
@@ -272,8 +388,8 @@ std::int8_t spec_class(std::FILE* out, const char* spec)
 // working out the common fixed-point ones itself; read_back() reads a
 // rendering as strtod reads it; and one rendering at the finest precision
 // settles most trials without their own.  Every caller has set the "C"
-// locale, and the rounding is the default one, to the nearest, that
-// printf and strtod then use.
+// locale and the default floating-point environment, in which printf,
+// strtod and the arithmetic here round to the nearest.
 
 // Room for a finite double with ten decimals and the terminator: 309
 // integer digits, a sign and a point.
@@ -360,13 +476,14 @@ double power_of_ten(int k)
 // product itself.  Below 2^52 r is at most 1/4, and p's fraction less 1/2
 // is a double exactly (or, for p below 1/4, so far below 0 that r cannot
 // bring it back), so which side of 1/2 the product's fraction lies on, or
-// whether it is 1/2, is decided exactly.  With excess precision (the
-// x87) p would not be the rounded product, and printf decides instead.
+// whether it is 1/2, is decided exactly.  All of this takes the rounding
+// to the nearest and no excess precision, which the call and the build
+// ensure.
 bool scaled_to_integer(double x, int k, std::uint64_t& n)
 {
     double ax = std::fabs(x);
     double p = ax * power_of_ten(k);
-    if (FLT_EVAL_METHOD != 0 || !(p < 0x1p52))  // nor infinity and NaN
+    if (!(p < 0x1p52))  // nor infinity and NaN
         return false;
     double r = std::fma(ax, power_of_ten(k), -p);
     n = static_cast<std::uint64_t>(p);
@@ -449,8 +566,7 @@ char* render_as_printf(Rendering& text, double x, char c, int i)
 // The double nearest to the rendering [text, end), as strtod reads it.  A
 // rendering is n * 10^k with n its digits as an integer: when n is at most
 // 2^53 and |k| at most 22, both are doubles, and one multiplication or
-// division of them rounds exactly as strtod rounds the text.  With excess
-// precision (the x87) that one operation would be rounded twice.
+// division of them rounds exactly as strtod rounds the text.
 double read_back(const char* text, const char* end)
 {
     constexpr std::uint64_t exact = std::uint64_t{1} << 53;
@@ -474,7 +590,7 @@ double read_back(const char* text, const char* end)
     if (p != end && *p == 'e')
         p = read_exponent(p + 1, end, e);
     k += e;
-    if (FLT_EVAL_METHOD != 0 || p != end || n > exact || k < -22 || k > 22)
+    if (p != end || n > exact || k < -22 || k > 22)
         return to_double(text, nullptr);
     double v = k < 0 ? static_cast<double>(n) / power_of_ten(-k)
                      : static_cast<double>(n) * power_of_ten(k);
@@ -495,13 +611,13 @@ bool reads_back(double x, bool single, const char* text, const char* end)
 char conversion(const char* spec)
 {
     char c = *conv_char(spec);
-    return in(c, "eE") ? 'e' : in(c, "fF") ? 'f' : 'g';
+    return one_of(c, "eE") ? 'e' : one_of(c, "fF") ? 'f' : 'g';
 }
 
 // The rendering of the finest trial, at precision 9.  It keeps p digits
 // after the point: 9, or 8 for 'g', whose precision counts significant
 // digits, and is rendered with 'e' for 'g'.
-struct Finest {
+struct FinestTrial {
     Rendering text;
     char* end;
     const char* point;
@@ -510,7 +626,7 @@ struct Finest {
     double unit;         // the value of the last of them
 };
 
-void render_finest(Finest& f, double x, char c)
+void render_finest(FinestTrial& f, double x, char c)
 {
     f.p = c == 'g' ? 8 : 9;
     f.end = render_as_printf(f.text, x, c == 'f' ? 'f' : 'e', f.p);
@@ -526,7 +642,7 @@ void render_finest(Finest& f, double x, char c)
 
 // The finest rendering with j digits after the point, its others being 0,
 // as the trial that keeps j renders it with 'e' or 'f'.
-char* cut(Rendering& text, const Finest& fine, int j)
+char* cut(Rendering& text, const FinestTrial& fine, int j)
 {
     char* end = std::copy(fine.text, j == 0 ? fine.point : fine.point + 1 + j, text);
     end = std::copy(fine.point + 1 + fine.p, static_cast<const char*>(fine.end), end);
@@ -535,7 +651,7 @@ char* cut(Rendering& text, const Finest& fine, int j)
 }
 
 // The fewest decimals and the rendering with them.
-struct Fewest {
+struct FewestDecimals {
     int n;
     char* end;  // of the rendering
 };
@@ -573,12 +689,12 @@ struct Fewest {
 //
 // Neither case assumes that a larger precision never renders farther from
 // the value.  Trials that neither case settles are rendered and read back.
-Fewest fewest(Rendering& text, double x, bool single, char c)
+FewestDecimals fewest(Rendering& text, double x, bool single, char c)
 {
     // Infinity and NaN read back as themselves, but their difference is NaN.
     if (!std::isfinite(x))
         return {10, render_as_printf(text, x, c, 10)};
-    Finest fine;
+    FinestTrial fine;
     render_finest(fine, x, c);
     double slack = tolerance + (single ? 0x1p-22 : 0x1p-52) * (2 * std::fabs(x) + 1);
     static constexpr std::uint64_t power[] = {1,      10,      100,      1000,      10000,
@@ -602,9 +718,9 @@ Fewest fewest(Rendering& text, double x, bool single, char c)
 }
 
 // ndec: the fewest decimals of the value as spec reads it.
-int decimals(std::FILE* out, const void* value, const char* spec)
+int decimals(const void* value, const char* spec)
 {
-    std::int8_t t = spec_class(out, spec);
+    std::int8_t t = detail::classify(spec);
     if (t != c_float && t != c_double)
         return 0;
     bool single = t == c_float;
@@ -613,142 +729,28 @@ int decimals(std::FILE* out, const void* value, const char* spec)
     return fewest(text, x, single, conversion(spec)).n;
 }
 
-// The print argument that a class delivers, and that a directive takes.
-enum class Arg { bad, int_, long_, double_, text };
+// The directive check, which the typed front also makes at compile time,
+// is in valio.h.
 
-Arg delivered(std::int8_t t)
-{
-    switch (t) {
-    case c_text: return Arg::text;
-    case c_long:
-    case c_ulong: return Arg::long_;
-    case c_float:
-    case c_double: return Arg::double_;
-    default: return Arg::int_;  // char, shorts and ints, promoted
-    }
-}
-
-// One print directive, as read after its '%'.
-struct Directive {
-    std::string flags;
-    bool precision = false;
-    bool oversized = false;  // a width or precision beyond max_field
-    std::string mod;         // length modifier: "hh", "h", "l", "L" or none
-    char conv = '\0';
+// A value shown: the text, and where in it the number is.  The literal
+// text of a spec around its directive is copied around the number.
+struct Shown {
+    std::string text;
+    std::size_t begin = 0;  // of the number
+    std::size_t end = 0;
 };
 
-// Widths and precisions beyond this are refused: no console line is that
-// wide, and it keeps any rendering a few kilobytes long.
-constexpr int max_field = 4096;
-
-// Skips the decimal number at p; true when it is larger than max_field.
-bool skip_field(const char*& p)
+// Format text as printf shows it: "%%" is one '%'.  It is appended, never
+// printed as a format, so no directive in it can take an argument.
+std::string literal(const char* s, const char* end)
 {
-    int v = 0;
-    for (; in(*p, "0123456789"); p++)
-        v = std::min(v * 10 + (*p - '0'), max_field + 1);
-    return v > max_field;
-}
-
-// Reads the directive after a '%' at p and moves p past it.
-Directive read_directive(const char*& p)
-{
-    Directive d;
-    std::size_t n = std::strspn(p, "-+ #0'");
-    d.flags.assign(p, n);
-    p += n;
-    d.oversized = skip_field(p);
-    if (*p == '.') {
-        p++;
-        d.precision = true;
-        d.oversized |= skip_field(p);
+    std::string text;
+    for (; s != end; s++) {
+        text.push_back(*s);
+        if (s[0] == '%' && s + 1 != end && s[1] == '%')
+            s++;
     }
-    if (in(*p, "hlL")) {
-        d.mod = *p++;
-        if (d.mod == "h" && *p == 'h')
-            d.mod += *p++;
-    }
-    d.conv = *p;
-    if (*p != '\0')
-        p++;
-    return d;
-}
-
-// Whether the flags and precision have a defined meaning for the conversion.
-bool defined(const Directive& d)
-{
-    auto undefined = [c = d.conv](char f) {
-        return (f == '#' && !in(c, "oxXaAeEfFgG")) || (f == '0' && !in(c, "diouxXaAeEfFgG")) ||
-               (f == '\'' && !in(c, "diufFgG"));
-    };
-    return std::none_of(d.flags.begin(), d.flags.end(), undefined) &&
-           !(d.precision && d.conv == 'c');
-}
-
-// The argument a directive takes.  Signed and unsigned conversions of one
-// width take either type.
-Arg taken(const Directive& d)
-{
-    if (d.oversized || !defined(d))
-        return Arg::bad;
-    if (in(d.conv, "diouxX"))
-        return d.mod == "l" ? Arg::long_ : d.mod == "L" ? Arg::bad : Arg::int_;
-    if (d.conv == 'c')
-        return d.mod.empty() ? Arg::int_ : Arg::bad;
-    if (d.conv == 's')
-        return d.mod.empty() ? Arg::text : Arg::bad;
-    if (in(d.conv, "fFeEgGaA"))
-        return d.mod.empty() || d.mod == "l" ? Arg::double_ : Arg::bad;
-    return Arg::bad;  // %n, %p, unknown and incomplete directives
-}
-
-// The size of the integer that an integer directive converts to.
-std::size_t converted_size(const Directive& d)
-{
-    if (d.mod == "hh")
-        return sizeof(char);
-    if (d.mod == "h")
-        return sizeof(short);
-    return d.mod == "l" ? sizeof(long) : sizeof(int);
-}
-
-// The size of an integer class's values.
-std::size_t class_size(std::int8_t t)
-{
-    switch (t) {
-    case c_char: return sizeof(char);
-    case c_short:
-    case c_ushort: return sizeof(short);
-    case c_long:
-    case c_ulong: return sizeof(long);
-    default: return sizeof(int);
-    }
-}
-
-// Whether a directive takes the argument that class t delivers, and does
-// not convert it to a narrower integer, which would show another number.
-bool takes(const Directive& d, std::int8_t t)
-{
-    return taken(d) == delivered(t) && !(in(d.conv, "diouxX") && converted_size(d) < class_size(t));
-}
-
-// Whether fmt holds exactly one directive ("%%" is literal text), with
-// neither '*' nor positional arguments, that takes the value of class t.
-bool fits(const char* fmt, std::int8_t t)
-{
-    bool fit = false;
-    int directives = 0;
-    for (const char* p = std::strchr(fmt, '%'); p != nullptr; p = std::strchr(p, '%')) {
-        p++;
-        if (*p == '%') {
-            p++;
-            continue;
-        }
-        if (++directives > 1)
-            return false;
-        fit = takes(read_directive(p), t);
-    }
-    return fit;
+    return text;
 }
 
 // vpr's format for the print conversion: a '%' spec as it stands, a bare
@@ -765,31 +767,23 @@ std::string format_for(const char* spec)
 // from its conversion character on prints it.  The width and precision of
 // a bare spec are dropped; the conversion character and any text after
 // it are kept, and that text has no '%'.
-void render_fewest(std::string& text, const char* spec, const void* v, std::int8_t t)
+void render_fewest(Shown& shown, const char* spec, const void* v, std::int8_t t)
 {
     bool single = t == c_float;
     double x = single ? *static_cast<const float*>(v) : *static_cast<const double*>(v);
     Rendering r;
     char* end = fewest(r, x, single, conversion(spec)).end;
     const char* cc = conv_char(spec);
-    if (in(*cc, "EFG"))
+    if (one_of(*cc, "EFG"))
         std::transform(r, end, r, [](char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; });
-    text.assign(r, end);
-    text += cc + 1;
+    shown.text.assign(r, end);
+    shown.end = shown.text.size();
+    shown.text += cc + 1;
 }
 
-// Prints the value, read as its class says, into text.  False when the
-// format cannot take that value, or the print conversion fails.
-bool render(std::string& text, const char* spec, const void* v, std::int8_t t)
+// Prints the value, read as its class says, with the format f.
+bool print_value(std::string& text, const char* f, const void* v, std::int8_t t)
 {
-    if ((t == c_float || t == c_double) && std::strchr(spec, '%') == nullptr) {
-        render_fewest(text, spec, v, t);
-        return true;
-    }
-    std::string format = format_for(spec);
-    const char* f = format.c_str();
-    if (!fits(f, t))
-        return false;
     switch (t) {
     case c_char: return print(text, f, int{*static_cast<const char*>(v)});
     case c_text: return print(text, f, static_cast<const char*>(v));
@@ -802,6 +796,28 @@ bool render(std::string& text, const char* spec, const void* v, std::int8_t t)
     case c_float: return print(text, f, double{*static_cast<const float*>(v)});
     default: return print(text, f, *static_cast<const double*>(v));
     }
+}
+
+// Prints the value, read as its class says, into shown.  False when the
+// spec cannot show that value, or the print conversion fails.
+bool render(Shown& shown, const char* spec, const void* v, std::int8_t t)
+{
+    if (!detail::showable(spec, t))
+        return false;
+    if ((t == c_float || t == c_double) && std::strchr(spec, '%') == nullptr) {
+        render_fewest(shown, spec, v, t);
+        return true;
+    }
+    std::string format = format_for(spec);
+    const char* f = format.c_str();
+    if (!print_value(shown.text, f, v, t))
+        return false;
+    const char* pct = detail::directive_of(f);
+    const char* after = pct + 1;
+    detail::read_directive(after);
+    shown.begin = literal(f, pct).size();
+    shown.end = shown.text.size() - literal(after, f + format.size()).size();
+    return true;
 }
 
 // a * 10^-e, in two steps where the single power is not finite: only the
@@ -821,19 +837,6 @@ const char* tail_of(const char* spec)
     const char* pct = std::strchr(spec, '%');
     const char* cc = std::strpbrk(pct != nullptr ? pct : spec, "eEfFgG");
     return cc != nullptr ? cc + 1 : "";
-}
-
-// Format text shown as printf shows it: "%%" is one '%'.  It is appended,
-// never printed as a format, so no directive in it can take an argument.
-std::string literal(const char* s)
-{
-    std::string text;
-    for (; *s != '\0'; s++) {
-        text.push_back(*s);
-        if (s[0] == '%' && s[1] == '%')
-            s++;
-    }
-    return text;
 }
 
 // Engineering notation: text becomes a mantissa of at least 1 and below
@@ -866,30 +869,101 @@ bool engineer(std::string& text, F x, const char* spec)
         print(text, "%d E%d", s, e + 3);
     else
         print(text, "%s E%d", r, e);
-    text += literal(tail_of(spec));
+    const char* tail = tail_of(spec);
+    text += literal(tail, tail + std::strlen(tail));
     return true;
 }
 
-// Commas between groups of three digits left of the anchor: the last '.',
-// else just after the last digit.
-void group(std::string& text)
+// Commas between groups of three digits of the number in [begin, end),
+// left of its anchor: its last '.', else just after its last digit.  The
+// literal text around the number is left alone.
+void group(std::string& text, std::size_t begin, std::size_t end)
 {
-    std::size_t anchor = text.rfind('.');
-    if (anchor == std::string::npos) {
-        anchor = text.find_last_of("0123456789");
-        if (anchor == std::string::npos)
+    std::string_view number(text.data() + begin, end - begin);
+    std::size_t anchor = number.rfind('.');
+    if (anchor == number.npos) {
+        anchor = number.find_last_of("0123456789");
+        if (anchor == number.npos)
             return;
         anchor++;
     }
-    for (auto p = static_cast<std::ptrdiff_t>(anchor) - 3; p > 0; p -= 3)
-        if (in(text[static_cast<std::size_t>(p) - 1], "0123456789"))
-            text.insert(static_cast<std::size_t>(p), 1, ',');
+    for (auto p = static_cast<std::ptrdiff_t>(anchor) - 3; p > 0; p -= 3) {
+        std::size_t at = begin + static_cast<std::size_t>(p);
+        if (one_of(text[at - 1], "0123456789"))
+            text.insert(at, 1, ',');
+    }
 }
 
 // Whether a spec of class t fits a variable of class want.
 bool agrees(std::int8_t t, std::int8_t want)
 {
     return t >= 0 && (want == detail::untyped || t == want);
+}
+
+// Appends the value as vpr shows it to text; false when spec cannot show
+// a value of class t.
+bool append_shown(std::string& text, const void* value, std::int8_t t, const char* spec)
+{
+    Shown shown;
+    if (!render(shown, spec, value, t))
+        return false;
+    std::string& s = shown.text;
+    s.resize(std::strlen(s.c_str()));  // a char 0 ends the text, as any C text
+    bool eng = false;
+    if (t == c_float && s.find_first_of("eE") != s.npos)
+        eng = engineer(s, *static_cast<const float*>(value), spec);
+    else if (t == c_double && s.find_first_of("eE") != s.npos)
+        eng = engineer(s, *static_cast<const double*>(value), spec);
+    if (t > c_ushort && !eng)
+        group(s, shown.begin, shown.end);
+    if (std::strchr(spec, '\n') != nullptr && s.find('\n') == s.npos)
+        s += '\n';
+    text += s;
+    return true;
+}
+
+// Whether a stream is wide-oriented, which valio's byte output and input
+// must not touch.
+bool wide(std::FILE* stream) { return fwide(stream, 0) > 0; }
+
+// Writing and reading.
+//
+// stdio gives up on a write that a signal interrupts, or that a
+// non-blocking output cannot take yet, and drops the rest of its buffer.
+// So each call writes its text to the stream's descriptor itself, once
+// stdio has passed on what the program left in the buffer, with the
+// stream locked, so that threads sharing an output never mix their texts.
+
+// Writes text whole to out; false, errno saying why, when part of it is
+// lost.  A stream without a descriptor (a memory or cookie stream) writes
+// through stdio.
+bool put(std::FILE* out, const std::string& text)
+{
+    flockfile(out);
+    const char* s = text.data();
+    std::size_t n = text.size();
+    int fd = fileno(out);
+    bool ok =
+        fd < 0 ? std::fwrite(s, 1, n, out) == n && std::fflush(out) == 0 : std::fflush(out) == 0;
+    while (ok && fd >= 0 && n > 0) {
+        auto w = write_some(fd, s, n);
+        if (w >= 0) {
+            s += w;
+            n -= static_cast<std::size_t>(w);
+        } else if (errno != EINTR && !(errno == EAGAIN && wait_for(fd, writable))) {
+            // The stream meets the failure too, so that its error
+            // indicator tells the caller, as after any lost write; errno
+            // keeps the first reason.
+            int first = errno;
+            std::fwrite(s, 1, n, out);
+            ok = std::fflush(out) == 0;
+            if (!ok)
+                errno = first;
+            break;
+        }
+    }
+    funlockfile(out);
+    return ok;
 }
 
 // A reply line: its first line_max characters, without the newline and
@@ -899,24 +973,25 @@ struct Line {
     std::size_t len = 0;
 };
 
-// The next byte of in, or EOF at the end of input or on a read error.  A
-// read that a signal interrupts is tried again, and a non-blocking input
-// with nothing to read yet is waited for; neither is an error of the input.
+// The next byte of in, or EOF at its end or when this read fails.  A read
+// that a signal interrupts is tried again, and a non-blocking input with
+// nothing to read yet is waited for; neither is an error of the input.
+// The end is told by the end-of-file indicator, not by a failure that an
+// earlier call left in the error indicator.
 int next_byte(std::FILE* in)
 {
     for (;;) {
         int c = getc_unlocked(in);
-        if (c != EOF || std::ferror(in) == 0 || (errno != EINTR && errno != EAGAIN))
+        if (c != EOF || std::feof(in) != 0 || (errno != EINTR && errno != EAGAIN))
             return c;
-        bool wait = errno == EAGAIN;
+        if (errno == EAGAIN && !wait_for(fileno(in), readable))
+            return EOF;  // the error indicator stays set, and errno says why
         std::clearerr(in);
-        if (wait)
-            wait_for_input(in);
     }
 }
 
 // Reads one line into line: given when there was a line, ended when the
-// input ended before any character of it, failed on a read error.
+// input ended before any character of it, failed when reading failed.
 reply read_line(std::FILE* in, Line& line)
 {
     flockfile(in);
@@ -924,19 +999,25 @@ reply read_line(std::FILE* in, Line& line)
     while ((c = next_byte(in)) != EOF && c != '\n')
         if (line.len < sizeof line.text - 1)
             line.text[line.len++] = static_cast<char>(c);
+    bool failed = c == EOF && std::feof(in) == 0;
     funlockfile(in);
     if (c == '\n' && line.len > 0 && line.text[line.len - 1] == '\r')
         line.len--;
     line.len = std::min(line.len, line_max);
     line.text[line.len] = '\0';
-    if (c == EOF && std::ferror(in) != 0)
+    if (failed)
         return reply::failed;
     return c == EOF && line.len == 0 ? reply::ended : reply::given;
 }
 
-// Reply scans, one per class; each says whether it converted one item.
-// NOLINTNEXTLINE(cert-err34-c): a reply that does not convert gives way to the default
-bool scan(const char* s, char& v) { return std::sscanf(s, "%c", &v) == 1; }
+// Reply scans, one per class; each returns how many characters its
+// conversion took, 0 when it converted nothing.  A char is the first
+// character of the line, as "%c" reads it.
+std::size_t scan(const char* s, char& v)
+{
+    v = *s;
+    return *s != '\0' ? 1 : 0;
+}
 
 // The blanks that scanf and strtod skip in the "C" locale.
 constexpr const char* blanks = " \t\n\v\f\r";
@@ -978,7 +1059,7 @@ std::size_t scanned(const char* s)
     bool point = false;
     bool exponent = false;
     for (;; p++) {
-        if (in(*p, "0123456789") || (hex && !exponent && in(*p, "abcdefABCDEF")))
+        if (one_of(*p, "0123456789") || (hex && !exponent && one_of(*p, "abcdefABCDEF")))
             digit = true;
         else if (exponent && lower(p[-1]) == exp && (*p == '+' || *p == '-'))
             continue;
@@ -994,39 +1075,40 @@ std::size_t scanned(const char* s)
 }
 
 // A floating-point reply as glibc's scanf reads it, whichever of the six
-// conversion letters the spec has: what it takes, converted with strtod,
-// or strtof for a float, which round correctly (MinGW's scanf rounds long
-// replies otherwise).  A reply beyond the float range reads as infinity
-// or zero.
+// conversion letters the spec has: what it takes, blanks and all, with
+// the value that strtod gives for it, or strtof for a float, which round
+// correctly (MinGW's scanf rounds long replies otherwise).  A reply beyond
+// the float range reads as infinity or zero.
 template <class F>
-bool scan_real(const char* s, F& v)
+std::size_t scan_real(const char* s, F& v)
 {
-    s += std::strspn(s, blanks);
-    std::string text(s, scanned(s));
+    std::size_t skipped = std::strspn(s, blanks);
+    std::string text(s + skipped, scanned(s + skipped));
     char* end = nullptr;
     if constexpr (std::is_same_v<F, float>)
         v = to_float(text.c_str(), &end);
     else
         v = to_double(text.c_str(), &end);
-    return end != text.c_str();
+    return end != text.c_str() ? skipped + text.size() : 0;
 }
 
-bool scan(const char* s, float& v) { return scan_real(s, v); }
-bool scan(const char* s, double& v) { return scan_real(s, v); }
+std::size_t scan(const char* s, float& v) { return scan_real(s, v); }
+std::size_t scan(const char* s, double& v) { return scan_real(s, v); }
 
 // An integer reply beyond its type's range is undefined for sscanf; this
 // converts as glibc's "%hd" to "%lu" do, defined: with strtol or strtoul,
-// then keeping the low-order bits at the width of T.
+// then keeping the low-order bits at the width of T.  Only the blanks of
+// the "C" locale are skipped, whatever the C library's isspace() says.
 template <class T>
-bool scan(const char* s, T& v)
+std::size_t scan(const char* s, T& v)
 {
-    s += std::strspn(s, blanks);  // as in the "C" locale, whatever the CRT's isspace() says
+    const char* digits = s + std::strspn(s, blanks);
     char* end = nullptr;
     if constexpr (std::is_signed_v<T>)
-        v = static_cast<T>(std::strtol(s, &end, 10));
+        v = static_cast<T>(std::strtol(digits, &end, 10));
     else
-        v = static_cast<T>(std::strtoul(s, &end, 10));
-    return end != s;
+        v = static_cast<T>(std::strtoul(digits, &end, 10));
+    return end != digits ? static_cast<std::size_t>(end - s) : 0;
 }
 
 // The default truncated toward zero, keeping its low-order bits at the
@@ -1046,26 +1128,46 @@ T truncated(double x)
 // Overflow to infinity is IEEE 754's rule for a double beyond the float range.
 static_assert(std::numeric_limits<float>::is_iec559);
 
-// The prompt's tail, after the default.
-void close_prompt(std::FILE* out, const char* units)
+// A prompt on its way: the text so far, and where it goes.
+struct Prompt {
+    std::FILE* in;
+    std::FILE* out;
+    std::string text;
+    reply_line* line;  // where the caller wants the line, or nullptr
+    bool writable;     // in the "C" locale
+};
+
+// Ends the prompt with its tail and writes it; false when it is lost.
+bool write_prompt(Prompt& p, const char* units)
 {
     if (*units != '\0')
-        std::fprintf(out, " %s", units);
-    std::fputs("] ? ", out);
-    std::fflush(out);
+        p.text.append(" ").append(units);
+    p.text += "] ? ";
+    return p.writable && put(p.out, p.text);
 }
 
+// The default of class t is shown as vpr shows it.
 template <class T>
-reply ask(std::FILE* in, std::FILE* out, void* target, const char* spec, T dflt, const char* units)
+reply ask(Prompt& p, void* target, std::int8_t t, const char* spec, T dflt, const char* units)
 {
-    detail::show(out, "", &dflt, detail::untyped, spec);
-    close_prompt(out, units);
+    T& v = *static_cast<T*>(target);
+    append_shown(p.text, &dflt, t, spec);
+    if (!write_prompt(p, units)) {
+        v = dflt;
+        return reply::failed;
+    }
     Line line;
-    reply r = read_line(in, line);
-    T v{};
-    if (r == reply::given && !scan(line.text, v))
+    reply r = read_line(p.in, line);
+    T got{};
+    std::size_t used = r == reply::given ? scan(line.text, got) : 0;
+    if (r == reply::given && used == 0)
         r = reply::defaulted;
-    *static_cast<T*>(target) = r == reply::given ? v : dflt;
+    v = r == reply::given ? got : dflt;
+    if (p.line != nullptr) {
+        std::memcpy(p.line->text, line.text, line.len + 1);
+        p.line->length = line.len;
+        p.line->used = used;
+    }
     return r;
 }
 
@@ -1093,48 +1195,65 @@ bool store_text(std::string& target, const Line& line)
 const char* c_str(const char* s) { return s; }
 const char* c_str(const std::string& s) { return s.c_str(); }
 
-// Opens a prompt with the label and " ["; returns the spec's class, or
-// -1 after "VIN ERROR" when it is unusable or not the target's.
-std::int8_t open_prompt(std::FILE* out, const char* label, const char* spec, std::int8_t want)
-{
-    std::fprintf(out, "%s [", label);
-    std::int8_t t = spec_class(out, spec);
-    if (agrees(t, want))
-        return t;
-    std::fputs("VIN ERROR\n", out);
-    return -1;
-}
-
 // The current text is the default; the units are not shown.
 template <class Text>
-reply ask_text(std::FILE* in, std::FILE* out, Text&& target)
+reply ask_text(Prompt& p, Text&& target)
 {
-    std::fprintf(out, "%s", c_str(target));
-    close_prompt(out, "");
+    p.text += c_str(target);
+    if (!write_prompt(p, ""))
+        return reply::failed;
     Line line;
-    reply r = read_line(in, line);
+    reply r = read_line(p.in, line);
     if (r == reply::given && !store_text(target, line))
         r = reply::defaulted;
     return r;
 }
 
+// Opens a prompt with the label and " ["; returns the spec's class, or
+// -1 after "VIN ERROR", written, when the spec is unusable, not the
+// target's or one that vpr cannot show.
+std::int8_t open_prompt(Prompt& p, const char* label, const char* spec, std::int8_t want)
+{
+    p.text.append(label).append(" [");
+    std::int8_t t = detail::classify(spec);
+    if (t < 0)
+        p.text += "cf ERROR\n";
+    if (agrees(t, want) && detail::showable(spec, t))
+        return t;
+    p.text += "VIN ERROR\n";
+    if (p.writable)
+        put(p.out, p.text);
+    return -1;
+}
+
 }  // namespace
 
 reply detail::enter(std::FILE* in, std::FILE* out, const char* label, void* target,
-                    std::int8_t want, const char* spec, double dflt, const char* units) noexcept
+                    std::int8_t want, const char* spec, double dflt, const char* units,
+                    reply_line* line) noexcept
 {
-    CLocale c;
-    switch (open_prompt(out, label, spec, want)) {
-    case c_char: return ask(in, out, target, spec, truncated<char>(dflt), units);
-    case c_text: return ask_text(in, out, static_cast<char*>(target));
-    case c_short: return ask(in, out, target, spec, truncated<short>(dflt), units);
-    case c_ushort: return ask(in, out, target, spec, truncated<unsigned short>(dflt), units);
-    case c_int: return ask(in, out, target, spec, truncated<int>(dflt), units);
-    case c_uint: return ask(in, out, target, spec, truncated<unsigned>(dflt), units);
-    case c_long: return ask(in, out, target, spec, truncated<long>(dflt), units);
-    case c_ulong: return ask(in, out, target, spec, truncated<unsigned long>(dflt), units);
-    case c_float: return ask(in, out, target, spec, static_cast<float>(dflt), units);
-    case c_double: return ask(in, out, target, spec, dflt, units);
+    if (line != nullptr) {
+        line->text[0] = '\0';
+        line->length = line->used = 0;
+    }
+    if (wide(in) || wide(out)) {
+        errno = EINVAL;
+        return reply::refused;
+    }
+    CallSettings call;
+    Prompt p{in, out, {}, line, call.ok()};
+    std::int8_t t = open_prompt(p, label, spec, want);
+    switch (t) {
+    case c_char: return ask(p, target, t, spec, truncated<char>(dflt), units);
+    case c_text: return ask_text(p, static_cast<char*>(target));
+    case c_short: return ask(p, target, t, spec, truncated<short>(dflt), units);
+    case c_ushort: return ask(p, target, t, spec, truncated<unsigned short>(dflt), units);
+    case c_int: return ask(p, target, t, spec, truncated<int>(dflt), units);
+    case c_uint: return ask(p, target, t, spec, truncated<unsigned>(dflt), units);
+    case c_long: return ask(p, target, t, spec, truncated<long>(dflt), units);
+    case c_ulong: return ask(p, target, t, spec, truncated<unsigned long>(dflt), units);
+    case c_float: return ask(p, target, t, spec, static_cast<float>(dflt), units);
+    case c_double: return ask(p, target, t, spec, dflt, units);
     default: return reply::refused;
     }
 }
@@ -1142,41 +1261,54 @@ reply detail::enter(std::FILE* in, std::FILE* out, const char* label, void* targ
 reply detail::enter(std::FILE* in, std::FILE* out, const char* label, std::string& target,
                     const char* spec) noexcept
 {
-    CLocale c;
-    if (open_prompt(out, label, spec, c_text) != c_text)
+    if (wide(in) || wide(out)) {
+        errno = EINVAL;
         return reply::refused;
-    return ask_text(in, out, target);
+    }
+    CallSettings call;
+    Prompt p{in, out, {}, nullptr, call.ok()};
+    if (open_prompt(p, label, spec, c_text) != c_text)
+        return reply::refused;
+    return ask_text(p, target);
 }
 
 int detail::show(std::FILE* out, const char* label, const void* value, std::int8_t want,
                  const char* spec) noexcept
 {
-    CLocale c;
-    std::int8_t t = spec_class(out, spec);
-    std::string text;
-    if (!agrees(t, want) || !render(text, spec, value, t))
-        return std::fprintf(out, "vpr ERROR\n");
-    text.resize(std::strlen(text.c_str()));  // a char 0 ends the text, as any C text
-    bool eng = false;
-    if (t == c_float && has(text.c_str(), "eE"))
-        eng = engineer(text, *static_cast<const float*>(value), spec);
-    else if (t == c_double && has(text.c_str(), "eE"))
-        eng = engineer(text, *static_cast<const double*>(value), spec);
-    if (t > c_ushort && !eng)
-        group(text);
-    if (*label != '\0')
-        std::fprintf(out, "%s = ", label);
-    bool newline = std::strchr(spec, '\n') != nullptr && text.find('\n') == std::string::npos;
-    return std::fprintf(out, newline ? "%s\n" : "%s", text.c_str());
+    if (wide(out)) {
+        errno = EINVAL;
+        return -1;
+    }
+    CallSettings call;
+    if (!call.ok())
+        return -1;
+    std::int8_t t = classify(spec);
+    std::string text = t < 0 ? "cf ERROR\n" : "";
+    std::string value_text;
+    if (!agrees(t, want) || !append_shown(value_text, value, t, spec))
+        value_text = "vpr ERROR\n";
+    else if (*label != '\0')
+        text.append(label).append(" = ");
+    text += value_text;
+    return put(out, text) ? static_cast<int>(value_text.size()) : -1;
 }
 
-std::int8_t cf(std::FILE* out, const char* spec) noexcept { return spec_class(out, spec); }
-std::int8_t cf(const char* spec) noexcept { return spec_class(stdout, spec); }
+std::int8_t cf(std::FILE* out, const char* spec) noexcept
+{
+    std::int8_t t = detail::classify(spec);
+    if (t < 0 && !wide(out))
+        put(out, "cf ERROR\n");
+    return t;
+}
+
+std::int8_t cf(const char* spec) noexcept { return cf(stdout, spec); }
 
 int ndec(const void* value, const char* spec) noexcept
 {
-    CLocale c;
-    return decimals(stdout, value, spec);
+    CallSettings call;
+    if (cf(stdout, spec) < 0)
+        return 0;
+    return call.ok() ? decimals(value, spec) : 10;  // no fewer are known
 }
 
 int vpr(std::FILE* out, const char* label, const void* value, const char* spec) noexcept
@@ -1192,12 +1324,50 @@ int vpr(const char* label, const void* value, const char* spec) noexcept
 void vin(std::FILE* in, std::FILE* out, const char* label, void* target, const char* spec,
          double dflt, const char* units) noexcept
 {
-    detail::enter(in, out, label, target, detail::untyped, spec, dflt, units);
+    detail::enter(in, out, label, target, detail::untyped, spec, dflt, units, nullptr);
 }
 
 void vin(const char* label, void* target, const char* spec, double dflt, const char* units) noexcept
 {
-    detail::enter(stdin, stdout, label, target, detail::untyped, spec, dflt, units);
+    detail::enter(stdin, stdout, label, target, detail::untyped, spec, dflt, units, nullptr);
 }
 
 }  // namespace valio
+
+// The C interface: the calls above under C names, the reply as C's enum.
+
+static_assert(VALIO_REPLY_GIVEN == static_cast<int>(valio::reply::given) &&
+              VALIO_REPLY_DEFAULTED == static_cast<int>(valio::reply::defaulted) &&
+              VALIO_REPLY_ENDED == static_cast<int>(valio::reply::ended) &&
+              VALIO_REPLY_FAILED == static_cast<int>(valio::reply::failed) &&
+              VALIO_REPLY_REFUSED == static_cast<int>(valio::reply::refused));
+static_assert(VALIO_C_DOUBLE == valio::c_double && VALIO_TEXT_SIZE == valio::text_size &&
+              VALIO_LINE_MAX == valio::line_max);
+
+int8_t valio_fcf(FILE* out, const char* spec) noexcept { return valio::cf(out, spec); }
+int8_t valio_cf(const char* spec) noexcept { return valio::cf(stdout, spec); }
+int valio_ndec(const void* value, const char* spec) noexcept { return valio::ndec(value, spec); }
+
+int valio_fvpr(FILE* out, const char* label, const void* value, const char* spec) noexcept
+{
+    return valio::vpr(out, label, value, spec);
+}
+
+int valio_vpr(const char* label, const void* value, const char* spec) noexcept
+{
+    return valio::vpr(stdout, label, value, spec);
+}
+
+valio_reply valio_fvin(FILE* in, FILE* out, const char* label, void* target, const char* spec,
+                       double dflt, const char* units) noexcept
+{
+    valio::reply r = valio::detail::enter(in, out, label, target, valio::detail::untyped, spec,
+                                          dflt, units, nullptr);
+    return static_cast<valio_reply>(r);
+}
+
+valio_reply valio_vin(const char* label, void* target, const char* spec, double dflt,
+                      const char* units) noexcept
+{
+    return valio_fvin(stdin, stdout, label, target, spec, dflt, units);
+}

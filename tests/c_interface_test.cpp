@@ -1,0 +1,88 @@
+// The C interface against the C++ calls it stands for: the same bytes, the
+// same stores and the same replies.
+#include "valio/valio_c.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "console.h"
+#include "valio/valio.h"
+
+namespace {
+
+struct Call {
+    const char* name;
+    const char* spec;
+    const char* reply;
+};
+
+class CInterface : public testing::TestWithParam<Call> {};
+
+// Runs the untyped C++ vin and vpr, and the C ones, on a target of the
+// spec's class; returns what each wrote, with what it stored.
+template <class T>
+void expect_alike(const Call& c, T dflt_target)
+{
+    Console cpp(std::string(c.reply) + "rest\n");
+    Console plain(std::string(c.reply) + "rest\n");
+    T a = dflt_target;
+    T b = dflt_target;
+    valio::vin(cpp.in, cpp.out, "v", &a, c.spec, 1234.5, "mm");
+    valio_reply r = valio_fvin(plain.in, plain.out, "v", &b, c.spec, 1234.5, "mm");
+    EXPECT_EQ(a, b);
+    valio::vpr(cpp.out, "v", &a, c.spec);
+    valio_fvpr(plain.out, "v", &b, c.spec);
+    EXPECT_EQ(valio::ndec(&a, c.spec), valio_ndec(&b, c.spec));
+    EXPECT_EQ(valio::cf(cpp.out, c.spec), valio_fcf(plain.out, c.spec));
+    EXPECT_EQ(plain.written(), cpp.written());
+    EXPECT_EQ(plain.unread(), cpp.unread());
+
+    Console typed(std::string(c.reply) + "rest\n");
+    T t = dflt_target;
+    valio::reply want =
+        valio::vin(typed.in, typed.out, "v", t, valio::runtime(c.spec), 1234.5, "mm");
+    EXPECT_EQ(static_cast<int>(r), static_cast<int>(want));
+}
+
+TEST_P(CInterface, DoesWhatTheCppCallsDo)
+{
+    const Call& c = GetParam();
+    switch (valio::cf(c.spec)) {
+    case valio::c_char: expect_alike(c, '?'); break;
+    case valio::c_short: expect_alike(c, short{0}); break;
+    case valio::c_ushort: expect_alike(c, static_cast<unsigned short>(0)); break;
+    case valio::c_int: expect_alike(c, 0); break;
+    case valio::c_uint: expect_alike(c, 0u); break;
+    case valio::c_long: expect_alike(c, 0L); break;
+    case valio::c_ulong: expect_alike(c, 0UL); break;
+    case valio::c_float: expect_alike(c, 0.0f); break;
+    default: expect_alike(c, 0.0); break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, CInterface,
+    testing::Values(Call{"DoubleGiven", "lf", "2.5\n"}, Call{"DoubleDefaulted", "lf", "\n"},
+                    Call{"DoubleUnconvertible", "le", "abc\n"}, Call{"DoubleEnded", "lf", ""},
+                    Call{"Float", "f", "0.1\n"}, Call{"Int", "d", "1,500\n"},
+                    Call{"UnsignedLong", "lu", "\n"}, Call{"Short", "hd", "-300\n"},
+                    Call{"Char", "c", " x\n"}, Call{"Misfit", "%Lf", "2.5\n"},
+                    Call{"Unusable", "x", "2.5\n"}, Call{"CompleteSpec", "%8.3lf mm\n", "\n"}),
+    [](const testing::TestParamInfo<Call>& info) { return info.param.name; });
+
+TEST(CInterface, TextIsACharArray)
+{
+    Console cpp("shaft\n\n");
+    Console plain("shaft\n\n");
+    char a[VALIO_TEXT_SIZE] = "flange";
+    char b[VALIO_TEXT_SIZE] = "flange";
+    valio::vin(cpp.in, cpp.out, "Part", a, "s", 0, "");
+    EXPECT_EQ(valio_fvin(plain.in, plain.out, "Part", b, "s", 0, ""), VALIO_REPLY_GIVEN);
+    valio::vin(cpp.in, cpp.out, "Part", a, "s", 0, "");
+    EXPECT_EQ(valio_fvin(plain.in, plain.out, "Part", b, "s", 0, ""), VALIO_REPLY_DEFAULTED);
+    EXPECT_STREQ(b, "shaft");
+    EXPECT_EQ(plain.written(), cpp.written());
+}
+
+}  // namespace

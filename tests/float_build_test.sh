@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# valio's digits rest on IEEE doubles rounded once per operation:
+#  - valio.cpp built with -ffast-math, or with x87 excess precision, must
+#    stop at compile time with a message that names the flags to use;
+#  - a program built and linked with -ffast-math, which sets flush-to-zero
+#    for the whole process at its start, must still see valio's own bytes.
+#
+# A program built for Windows runs under the emulator given (Wine): it is
+# named app.exe, and the line ends it writes are CR LF.
+#
+# usage: float_build_test.sh build-dir source-dir c++-compiler [compiler-flags [linker-flags [emulator]]]
+set -euo pipefail
+work=$1/float-build-test source=$2 cxx=$3 flags=${4:-} ldflags=${5:-} emulator=${6:-}
+app=$work/app${emulator:+.exe}
+rm -rf "$work"
+mkdir -p "$work"
+
+# refused FLAGS MESSAGE: compiling valio.cpp with FLAGS fails, saying MESSAGE
+refused() {
+	local out
+	# shellcheck disable=SC2086  # the flags are separate words
+	if out=$("$cxx" $flags $1 -std=c++20 -fsyntax-only "$source/valio/valio.cpp" 2>&1); then
+		echo "valio.cpp compiles with $1" >&2
+		exit 1
+	fi
+	grep -qF -- "$2" <<<"$out" || { echo "no \"$2\" in: $out" >&2; exit 1; }
+}
+refused -ffast-math "without -ffast-math"
+# x87 arithmetic, where the compiler has it for this target (clang has not
+# on x86-64)
+# shellcheck disable=SC2086
+if "$cxx" $flags -mfpmath=387 -fsyntax-only -x c++ /dev/null 2>/dev/null; then
+	refused -mfpmath=387 "-msse2 -mfpmath=sse"
+fi
+
+cat >"$work/main.cpp" <<'CPP'
+#include <cfloat>
+
+#include "valio/valio.h"
+
+int main()
+{
+    valio::vpr("max", DBL_MAX, "lg\n");
+    valio::vpr("max", DBL_MAX, "le\n");
+    valio::vpr("least", 5e-324, "le\n");
+    valio::vpr("tiny", 1e-310, "lf\n");
+    valio::vpr("float", 1e-40f, "e\n");
+    double d = 0;
+    valio::vin("d", d, "lf", 0);
+    valio::vpr("d", d, "le\n");
+}
+CPP
+# shellcheck disable=SC2086  # the flags are separate words
+"$cxx" $flags -std=c++20 -c -o "$work/valio.o" "$source/valio/valio.cpp"
+# shellcheck disable=SC2086
+"$cxx" $flags -std=c++20 -ffast-math -I"$source" -c -o "$work/main.o" "$work/main.cpp"
+# shellcheck disable=SC2086
+"$cxx" $flags -ffast-math -o "$app" "$work/main.o" "$work/valio.o" $ldflags
+# shellcheck disable=SC2086  # the emulator may be a command with its arguments
+got=$(printf '2.675e-310\n' | $emulator "$app" | tr -d '\r')
+want='max = 179.769313486 E306
+max = 179.769313486 E306
+least = 4.940656458 E-324
+tiny = 0
+float = 99.99946 E-42
+d [0] ? d = 267.5 E-312'
+[ "$got" = "$want" ] || { printf 'with -ffast-math the program printed:\n%s\n' "$got" >&2; exit 1; }
+echo "valio keeps its digits in a -ffast-math program, and refuses to be built so"

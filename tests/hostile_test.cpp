@@ -1,0 +1,500 @@
+// valio's routines where the streams, the signals, the threads and the
+// floating-point set-up of their caller work against them.
+#include "valio/valio.h"
+
+#ifndef _WIN32  // for the platform part at the end
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#endif
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cfenv>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <thread>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
+#include <gtest/gtest.h>
+
+#include "console.h"
+
+namespace {
+
+// Reads fd to its end, slowly: a little at a time, with pauses, so that
+// the writer finds the pipe full again and again.
+std::string read_slowly(int fd)
+{
+    std::string got;
+    char buf[512];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) != 0;) {
+        if (n > 0)
+            got.append(buf, static_cast<std::size_t>(n));
+        usleep(50);
+    }
+    return got;
+}
+
+void shrink(int pipe_fd);  // in the platform part
+
+// A pipe whose write end is a stream, made small so that it fills soon.
+struct SmallPipe {
+    SmallPipe()
+    {
+        if (make_pipe(fd) != 0)
+            std::abort();
+        shrink(fd[1]);
+        out = fdopen(fd[1], "wb");
+    }
+    ~SmallPipe() { close(fd[0]); }
+    SmallPipe(const SmallPipe&) = delete;
+    SmallPipe& operator=(const SmallPipe&) = delete;
+
+    int fd[2];
+    std::FILE* out;
+};
+
+// What the program left in the stream's buffer comes first.
+TEST(Output, BufferedTextOfTheCallerKeepsItsPlace)
+{
+    SmallPipe p;
+    std::fputs("first ", p.out);
+    valio::vpr(p.out, "x", 2.5, "lf");
+    std::fputs(" last", p.out);
+    std::fclose(p.out);
+    EXPECT_EQ(read_slowly(p.fd[0]), "first x = 2.5 last");
+}
+
+TEST(Output, LostTextFailsWithTheReason)
+{
+    POSIX_ONLY("Windows has no /dev/full");
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    errno = 0;
+    EXPECT_EQ(valio::vpr(full, "x", 2.5, "lf"), -1);
+    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_NE(std::ferror(full), 0);  // as after any failed write
+
+    Console con("2.5\n");
+    double d = 9;
+    errno = 0;
+    EXPECT_EQ(valio::vin(con.in, full, "d", d, "lf", 0.25), valio::reply::failed);
+    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_EQ(d, 0.25);
+    EXPECT_EQ(con.unread(), "2.5\n");  // a prompt not shown asks nothing
+    std::fclose(full);
+}
+
+// Threads that share an output each write their texts whole.
+TEST(Output, ThreadsSharingAnOutputWriteWholeTexts)
+{
+    std::FILE* out = own_tmpfile();
+    const std::string label(200, 'a');
+    auto write = [&](char mark) {
+        std::string l = label + mark;
+        for (int i = 0; i < 2000; i++)
+            valio::vpr(out, l.c_str(), 1234567, "d\n");
+    };
+    std::thread other(write, 'x');
+    write('y');
+    other.join();
+    std::rewind(out);
+    char line[512];
+    int count = 0;
+    while (std::fgets(line, sizeof line, out) != nullptr) {
+        std::string s = line;
+        EXPECT_TRUE(s == label + "x = 1,234,567\n" || s == label + "y = 1,234,567\n") << s;
+        count++;
+    }
+    EXPECT_EQ(count, 4000);
+    std::fclose(out);
+}
+
+TEST(Output, ThreadsSharingAnOutputWriteWholePrompts)
+{
+    std::FILE* out = own_tmpfile();
+    auto ask = [&](const char* label) {
+        std::string replies;
+        for (int i = 0; i < 2000; i++)
+            replies += "1\n";
+        Console con(replies);
+        int n = 0;
+        for (int i = 0; i < 2000; i++)
+            valio::vin(con.in, out, label, n, "d", 1234567, "rpm");
+    };
+    std::thread other(ask, "Spindle speed of the first lathe");
+    ask("Spindle speed of the second lathe");
+    other.join();
+    std::rewind(out);
+    std::string all;
+    for (int c; (c = std::getc(out)) != EOF;)
+        all.push_back(static_cast<char>(c));
+    std::string one = "Spindle speed of the first lathe [1,234,567 rpm] ? ";
+    std::string two = "Spindle speed of the second lathe [1,234,567 rpm] ? ";
+    std::size_t ones = 0, twos = 0;
+    for (std::size_t at = 0; at < all.size();) {
+        if (all.compare(at, one.size(), one) == 0) {
+            at += one.size();
+            ones++;
+        } else if (all.compare(at, two.size(), two) == 0) {
+            at += two.size();
+            twos++;
+        } else {
+            ADD_FAILURE() << "a prompt cut at " << at << ": " << all.substr(at, 80);
+            break;
+        }
+    }
+    EXPECT_EQ(ones, 2000u);
+    EXPECT_EQ(twos, 2000u);
+    std::fclose(out);
+}
+
+// Streams that valio's byte input and output must not touch.
+// A stream that has not been used yet, holding text.
+std::FILE* unused_stream(const char* text)
+{
+    std::FILE* f = own_tmpfile();
+    (void)!write(fileno(f), text, std::strlen(text));
+    lseek(fileno(f), 0, SEEK_SET);
+    return f;
+}
+
+TEST(Streams, WideOrientedAreRefused)
+{
+    POSIX_ONLY("msvcrt keeps no orientation of a stream, so none can be told wide");
+    Console con;
+    std::FILE* wide_in = unused_stream("2.5\n");
+    ASSERT_GT(fwide(wide_in, 1), 0);
+    double d = 9;
+    errno = 0;
+    EXPECT_EQ(valio::vin(wide_in, con.out, "d", d, "lf", 0.25), valio::reply::refused);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(d, 9);
+    EXPECT_EQ(con.written(), "");
+    EXPECT_EQ(std::fgetwc(wide_in), L'2');  // nothing was read
+    std::fclose(wide_in);
+
+    std::FILE* wide_out = unused_stream("");
+    ASSERT_GT(fwide(wide_out, 1), 0);
+    errno = 0;
+    EXPECT_EQ(valio::vpr(wide_out, "d", 2.5, "lf"), -1);
+    EXPECT_EQ(errno, EINVAL);
+    Console text("2.5\n");
+    EXPECT_EQ(valio::vin(text.in, wide_out, "d", d, "lf", 0.25), valio::reply::refused);
+    EXPECT_EQ(text.unread(), "2.5\n");
+    EXPECT_EQ(std::ftell(wide_out), 0);
+    std::fclose(wide_out);
+}
+
+// Input
+
+// A failure that an earlier call left in the error indicator is not this
+// call's: the end of input stays the end, and a line stays a line.
+TEST(Input, EarlierErrorOfTheStreamIsNotThisReadsFailure)
+{
+    struct {
+        const char* text;
+        valio::reply r;
+        double stored;
+    } cases[] = {{"", valio::reply::ended, 0.25}, {"2.5\n", valio::reply::given, 2.5}};
+    for (const auto& c : cases) {
+        std::FILE* file = own_tmpfile();
+        std::fputs(c.text, file);
+        std::fflush(file);
+        int fd = dup(fileno(file));
+        lseek(fd, 0, SEEK_SET);
+        std::FILE* in = fdopen(fd, "r");
+        ASSERT_EQ(std::fputc('x', in), EOF);  // a stream for reading only
+        ASSERT_NE(std::ferror(in), 0);
+        Console con;
+        double d = 9;
+        EXPECT_EQ(valio::vin(in, con.out, "d", d, "lf", 0.25), c.r) << c.text;
+        EXPECT_EQ(d, c.stored);
+        std::fclose(in);
+        std::fclose(file);
+    }
+}
+
+// The floating-point set-up of the caller
+
+// What vpr shows, and vin stores, in the default floating-point environment.
+struct Seen {
+    std::string shown;
+    double read = 0;
+    double tiny = 0;
+    float read_float = 0;
+};
+
+// The values are made before any test sets up its floating point.
+const std::vector<double> doubles = {1 - 1e-10, 1.0 / 3, 2.0 / 3, 0.1,         12345.678,
+                                     -0.00047,  1e20,    1e-310,  DBL_MAX,     5e-324,
+                                     DBL_MIN,   1e300,   -2.5,    999999.99999};
+const std::vector<float> floats = {1 - 1e-7f, 1.0f / 3, 0.1f, 12345.678f, 1e-40f, FLT_MAX, 1e20f};
+
+Seen seen()
+{
+    Console con("0.1\n2.675e-310\n0.3\n");
+    for (double x : doubles)
+        for (const char* spec : {"lf\n", "le\n", "lg\n", "%.0f\n", "%.3le\n", "%lg\n"})
+            valio::vpr(con.out, spec, x, valio::runtime(spec));
+    for (float x : floats)
+        for (const char* spec : {"f\n", "e\n", "g\n"})
+            valio::vpr(con.out, spec, x, valio::runtime(spec));
+    Seen s;
+    valio::vin(con.in, con.out, "x", s.read, "lf", 1.0 / 3);
+    valio::vin(con.in, con.out, "t", s.tiny, "lf", 5e-324);
+    valio::vin(con.in, con.out, "f", s.read_float, "f", 0.1);
+    s.shown = con.written();
+    return s;
+}
+
+struct Mode {
+    const char* name;
+    int mode;
+};
+
+class RoundingMode : public testing::TestWithParam<Mode> {};
+
+TEST_P(RoundingMode, OfTheCallerChangesNothingAndIsKept)
+{
+    Seen nearest = seen();
+    ASSERT_EQ(std::fesetround(GetParam().mode), 0);
+    Seen s = seen();
+    int after = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    EXPECT_EQ(after, GetParam().mode);
+    EXPECT_EQ(s.shown, nearest.shown);
+    EXPECT_EQ(s.read, nearest.read);
+    EXPECT_EQ(s.tiny, nearest.tiny);
+    EXPECT_EQ(s.read_float, nearest.read_float);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RoundingMode,
+                         testing::Values(Mode{"ToNearest", FE_TONEAREST},
+                                         Mode{"Downward", FE_DOWNWARD}, Mode{"Upward", FE_UPWARD},
+                                         Mode{"TowardZero", FE_TOWARDZERO}),
+                         [](const testing::TestParamInfo<Mode>& info) { return info.param.name; });
+
+TEST(FloatingPoint, ExceptionFlagsOfTheCallerAreKept)
+{
+    std::feclearexcept(FE_ALL_EXCEPT);
+    std::feraiseexcept(FE_DIVBYZERO);
+    seen();
+    EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), FE_DIVBYZERO);
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+#if defined(__SSE2__)
+// Flush-to-zero and denormals-are-zero, as a program built with
+// -ffast-math sets them for the whole process at its start.
+TEST(FloatingPoint, FlushToZeroOfTheCallerChangesNothingAndIsKept)
+{
+    constexpr unsigned ftz_daz = 0x8040;
+    Seen normal = seen();
+    unsigned csr = _mm_getcsr();
+    _mm_setcsr(csr | ftz_daz);
+    Seen s = seen();
+    unsigned after = _mm_getcsr();
+    _mm_setcsr(csr);
+    EXPECT_EQ(after & ftz_daz, ftz_daz);
+    EXPECT_EQ(s.shown, normal.shown);
+    EXPECT_EQ(s.read, normal.read);
+    EXPECT_EQ(s.tiny, normal.tiny);
+}
+#endif
+
+// ---- Platform: what only POSIX systems have --------------------------------
+#ifdef _WIN32
+
+void shrink(int) {}  // Windows pipes are as small as their maker asks
+
+TEST(Output, NonBlockingPipeThatFillsLosesNothing)
+{
+    GTEST_SKIP() << "Windows pipes do not take O_NONBLOCK";
+}
+
+TEST(Output, PromptOnAFullNonBlockingPipeIsWaitedFor)
+{
+    GTEST_SKIP() << "Windows pipes do not take O_NONBLOCK";
+}
+
+TEST(Output, WritesThatSignalsInterruptGoOn)
+{
+    GTEST_SKIP() << "Windows has no signal that interrupts a write";
+}
+
+TEST(Input, StreamWithoutDescriptorThatIsNotReadyIsTriedAgain)
+{
+    GTEST_SKIP() << "msvcrt has no streams without a descriptor (fopencookie)";
+}
+
+TEST(Input, FailingWaitIsAReadError)
+{
+    GTEST_SKIP() << "Windows has no fork() and no limit on descriptors to fail poll()";
+}
+
+#else  // POSIX
+
+void shrink(int pipe_fd) { fcntl(pipe_fd, F_SETPIPE_SZ, 4096); }
+
+// The lines "n = <i>\n" that write_lines() writes.
+std::string lines(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; i++)
+        text += "n = " + std::to_string(i) + "\n";
+    return text;
+}
+
+// Writes lines(count) to out with vpr, one call a line; false when a
+// call says it failed.  Shorts, which are not grouped.
+bool write_lines(std::FILE* out, int count)
+{
+    bool ok = true;
+    for (int i = 0; i < count; i++)
+        ok &= valio::vpr(out, "n", static_cast<short>(i), "%hd\n") >= 0;
+    return ok;
+}
+
+// Output that cannot take more for a while is waited for, not dropped.
+
+TEST(Output, NonBlockingPipeThatFillsLosesNothing)
+{
+    SmallPipe p;
+    fcntl(p.fd[1], F_SETFL, fcntl(p.fd[1], F_GETFL) | O_NONBLOCK);
+    std::string got;
+    std::thread reader([&] { got = read_slowly(p.fd[0]); });
+    EXPECT_TRUE(write_lines(p.out, 20000));
+    EXPECT_EQ(std::ferror(p.out), 0);
+    std::fclose(p.out);
+    reader.join();
+    EXPECT_EQ(got, lines(20000));
+}
+
+TEST(Output, PromptOnAFullNonBlockingPipeIsWaitedFor)
+{
+    SmallPipe p;
+    fcntl(p.fd[1], F_SETFL, fcntl(p.fd[1], F_GETFL) | O_NONBLOCK);
+    std::string filler(4096, 'x');  // fills the pipe
+    ASSERT_EQ(write(p.fd[1], filler.data(), filler.size()), 4096);
+    Console con("2.5\n");
+    double d = 0;
+    valio::reply r{};
+    std::thread asker([&] { r = valio::vin(con.in, p.out, "d", d, "lf", 0.25); });
+    usleep(20000);  // the call finds the pipe full, and waits
+    std::string got;
+    char buf[4096];
+    for (ssize_t n; got.size() < filler.size() + 11 && (n = read(p.fd[0], buf, sizeof buf)) > 0;)
+        got.append(buf, static_cast<std::size_t>(n));
+    asker.join();
+    EXPECT_EQ(r, valio::reply::given);
+    EXPECT_EQ(d, 2.5);
+    EXPECT_EQ(got, filler + "d [0.25] ? ");
+    std::fclose(p.out);
+}
+
+std::atomic<int> alarms{0};
+
+// A slow reader, and a timer whose signal, caught without SA_RESTART,
+// interrupts the writes that wait for it.
+TEST(Output, WritesThatSignalsInterruptGoOn)
+{
+    struct sigaction on_alarm = {};
+    on_alarm.sa_handler = [](int) { alarms++; };
+    struct sigaction before = {};
+    sigaction(SIGALRM, &on_alarm, &before);
+    SmallPipe p;
+    std::string got;
+    std::thread reader([&] {
+        sigset_t alarm;
+        sigemptyset(&alarm);
+        sigaddset(&alarm, SIGALRM);
+        pthread_sigmask(SIG_BLOCK, &alarm, nullptr);  // the writer takes them
+        got = read_slowly(p.fd[0]);
+    });
+    itimerval every = {{0, 200}, {0, 200}};
+    setitimer(ITIMER_REAL, &every, nullptr);
+    EXPECT_TRUE(write_lines(p.out, 20000));
+    itimerval off = {};
+    setitimer(ITIMER_REAL, &off, nullptr);
+    EXPECT_EQ(std::ferror(p.out), 0);
+    std::fclose(p.out);
+    reader.join();
+    sigaction(SIGALRM, &before, nullptr);
+    EXPECT_GT(alarms, 0);
+    EXPECT_EQ(got, lines(20000));
+}
+
+// A stream with no descriptor whose read says "not yet" a few times.
+struct Reluctant {
+    const char* text;
+    int refusals;
+};
+
+ssize_t reluctant_read(void* cookie, char* buf, std::size_t size)
+{
+    auto* r = static_cast<Reluctant*>(cookie);
+    if (r->refusals > 0) {
+        r->refusals--;
+        errno = EAGAIN;
+        return -1;
+    }
+    std::size_t n = std::min(size, std::strlen(r->text));
+    std::memcpy(buf, r->text, n);
+    r->text += n;
+    return static_cast<ssize_t>(n);
+}
+
+TEST(Input, StreamWithoutDescriptorThatIsNotReadyIsTriedAgain)
+{
+    Reluctant r{"2.5\n", 3};
+    std::FILE* in = fopencookie(&r, "r", {reluctant_read, nullptr, nullptr, nullptr});
+    ASSERT_EQ(fileno(in), -1);
+    Console con;
+    double d = 0;
+    EXPECT_EQ(valio::vin(in, con.out, "d", d, "lf", 0.25), valio::reply::given);
+    EXPECT_EQ(d, 2.5);
+    EXPECT_EQ(r.refusals, 0);
+    std::fclose(in);
+}
+
+// With no descriptor allowed, poll() fails on the non-blocking input that
+// it should wait for; that is a read error, not a loop.  In a child, whose
+// limits are its own; the alarm ends one that spins.
+TEST(Input, FailingWaitIsAReadError)
+{
+    Pipes p;
+    fcntl(p.input_fd(), F_SETFL, fcntl(p.input_fd(), F_GETFL) | O_NONBLOCK);
+    pid_t child = fork();
+    if (child == 0) {
+        alarm(5);
+        rlimit none = {0, 0};
+        setrlimit(RLIMIT_NOFILE, &none);
+        double d = 9;
+        valio::reply r = valio::vin(p.in, p.out, "d", d, "lf", 0.25);
+        _exit(r == valio::reply::failed && errno == EINVAL && d == 0.25 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << "the read did not end";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+#endif
+// ---- End of the platform part ----------------------------------------------
+
+}  // namespace

@@ -1,0 +1,104 @@
+/* valio for C: show and read typed values on the console under printf-like
+ * conversion specs ("lf", "hu", "%8.3e", ...).
+ *
+ * The routines of valio.h under a valio_ prefix, with the same bytes, the
+ * same rules and the same replies; valio(3) tells them whole.  A value
+ * travels as an untyped address together with the spec that names its
+ * type, so spec and variable must agree: "d" describes an int, "lf" a
+ * double, "hu" an unsigned short.  valio_cf() tells which type a spec
+ * names.  Compiles as C99 and later, and as C++. */
+#ifndef VALIO_VALIO_C_H
+#define VALIO_VALIO_C_H
+
+/* Written here rather than generated, so that the headers and valio.cpp
+ * can be copied into another project as they are; a test holds them to
+ * the project's version. */
+#define VALIO_VERSION_MAJOR 0
+#define VALIO_VERSION_MINOR 1
+#define VALIO_VERSION_PATCH 0
+
+#include <stdint.h>
+#include <stdio.h>
+
+/* A shared libvalio exports these; static or copied in, they need no
+ * marking. */
+#ifdef VALIO_SHARED_BUILD
+#define VALIO_C_API __attribute__((visibility("default")))
+#else
+#define VALIO_C_API
+#endif
+
+#ifdef __cplusplus
+#define VALIO_C_NOEXCEPT noexcept
+extern "C" {
+#else
+#define VALIO_C_NOEXCEPT
+#endif
+
+/* Conversion classes: the type of the variable that a spec describes.  A
+ * negative class means the spec is unusable. */
+enum {
+    VALIO_C_CHAR = 0,   /* char */
+    VALIO_C_TEXT = 1,   /* char[VALIO_TEXT_SIZE] */
+    VALIO_C_SHORT = 2,  /* short */
+    VALIO_C_USHORT = 3, /* unsigned short */
+    VALIO_C_INT = 4,    /* int */
+    VALIO_C_UINT = 5,   /* unsigned int */
+    VALIO_C_LONG = 6,   /* long */
+    VALIO_C_ULONG = 7,  /* unsigned long */
+    VALIO_C_FLOAT = 8,  /* float */
+    VALIO_C_DOUBLE = 9  /* double */
+};
+
+/* A text reply is cut to VALIO_TEXT_SIZE - 1 characters and a NUL; a reply
+ * line keeps its first VALIO_LINE_MAX characters, and the rest of the line
+ * is read and dropped. */
+#define VALIO_TEXT_SIZE 40
+#define VALIO_LINE_MAX 4096
+
+/* What became of a reply. */
+typedef enum valio_reply {
+    VALIO_REPLY_GIVEN,     /* it converted (a text: a non-empty line) and was stored */
+    VALIO_REPLY_DEFAULTED, /* empty or unconvertible: the default was stored, a text kept */
+    VALIO_REPLY_ENDED,     /* the input ended before any character of the line; as defaulted */
+    VALIO_REPLY_FAILED,    /* the prompt could not be written or the line not read, errno
+                              says why; as defaulted */
+    VALIO_REPLY_REFUSED    /* an unusable spec, one that valio_vpr() cannot show, or a
+                              wide-oriented stream: nothing read or stored */
+} valio_reply;
+
+/* Classifies spec by the letters it contains.  When the class is negative,
+ * first writes the line "cf ERROR". */
+VALIO_C_API int8_t valio_cf(const char* spec) VALIO_C_NOEXCEPT;
+
+/* The fewest decimals, 0 to 10, with which the float (class 8) or double
+ * (class 9) at value prints with spec's conversion and reads back within
+ * 1e-9; 0 for a spec of any other class. */
+VALIO_C_API int valio_ndec(const void* value, const char* spec) VALIO_C_NOEXCEPT;
+
+/* Writes "label = " (nothing when label is empty) and the value shown as
+ * spec says, or "vpr ERROR" when spec cannot show a value of its class.
+ * Returns the length of the value's text or of the error line, or -1 when
+ * it could not be written (errno says why). */
+VALIO_C_API int valio_vpr(const char* label, const void* value, const char* spec) VALIO_C_NOEXCEPT;
+
+/* Prompts "label [default units] ? ", reads one line and stores the reply
+ * into target, or the default when the reply does not convert.  A text
+ * target shows its own contents as the default, keeps them on an empty
+ * reply and ignores dflt and units. */
+VALIO_C_API valio_reply valio_vin(const char* label, void* target, const char* spec, double dflt,
+                                  const char* units) VALIO_C_NOEXCEPT;
+
+/* The same on explicit streams; the forms above use stdin and stdout. */
+VALIO_C_API int8_t valio_fcf(FILE* out, const char* spec) VALIO_C_NOEXCEPT;
+VALIO_C_API int valio_fvpr(FILE* out, const char* label, const void* value,
+                           const char* spec) VALIO_C_NOEXCEPT;
+VALIO_C_API valio_reply valio_fvin(FILE* in, FILE* out, const char* label, void* target,
+                                   const char* spec, double dflt,
+                                   const char* units) VALIO_C_NOEXCEPT;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
