@@ -397,12 +397,12 @@ constexpr std::size_t rendering_size = std::numeric_limits<double>::max_exponent
 using Rendering = char[rendering_size];
 
 // The powers of ten, 10^-323 to 10^308, as glibc's pow(10.0, k) gives
-// them: correctly rounded but for 10^23 and 10^210, which it gives one unit
-// in the last place high.  valio takes them from here on every platform,
-// so that the digits are the same everywhere (MinGW's pow() is off by up
-// to hundreds of units for some), and glibc's own pow gives the same.  Up
-// to 10^22 they are exact.
-// Laid out in rows, which clang-format would undo.
+// them on x86-64: correctly rounded but for 10^23 and 10^210, which it
+// gives one unit in the last place high.  valio takes them from here on
+// every platform, so that the digits are the same everywhere: MinGW's
+// pow() is off by up to hundreds of units for some, and 32-bit glibc's by
+// one for a dozen.  Up to 10^22 they are exact.  Laid out in rows, which
+// clang-format would undo.
 // clang-format off
 constexpr double powers_of_ten[] = {
     1e-323, 1e-322, 1e-321, 1e-320, 1e-319, 1e-318, 1e-317, 1e-316, 1e-315, 1e-314, 1e-313, 1e-312,
