@@ -122,17 +122,17 @@ std::string printed(const std::string& fmt, A... a)
 }
 
 // The point of a finite rendering, after its sign, "0x" and integer
-// digits, back to '.' from whatever the locale made of it.
+// digit(s), back to '.' from whatever the locale made of it.
 void mend_point(std::string& n, char conv)
 {
-    std::size_t i = n.find_first_not_of("+- ");
-    if (conv == 'a' || conv == 'A')
-        i += 2;
+    bool hex = conv == 'a' || conv == 'A';
+    std::size_t i = n.find_first_not_of("+- ") + (hex ? 2 : 0);
     i = n.find_first_not_of("0123456789", i);
-    if (i == std::string::npos || std::strchr("eEpP", n[i]) != nullptr)
+    if (i == std::string::npos || std::strchr(hex ? "pP" : "eE", n[i]) != nullptr)
         return;
     n[i] = '.';
-    n.erase(i + 1, n.find_first_of("0123456789eEpP", i) - i - 1);
+    const char* fraction = hex ? "0123456789abcdefABCDEFpP" : "0123456789eE";
+    n.erase(i + 1, n.find_first_of(fraction, i + 1) - i - 1);
 }
 
 // The sign that glibc shows before a NaN: its own, else the flags'.
