@@ -13,8 +13,10 @@ set(CMAKE_C_COMPILER ${mingw}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${mingw}-g++-posix)
 set(CMAKE_RC_COMPILER ${mingw}-windres)
 
-# Libraries and headers come from the MinGW tree alone, programs from the host.
-set(CMAKE_FIND_ROOT_PATH /usr/${mingw})
+# Libraries, headers and CMake packages come from the MinGW tree alone, or
+# from a prefix given in CMAKE_PREFIX_PATH (valio installed for MinGW, say);
+# programs come from the host.
+set(CMAKE_FIND_ROOT_PATH /usr/${mingw} ${CMAKE_PREFIX_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
