@@ -56,8 +56,8 @@ using detail::one_of;
 // that; the rest of the file is shared.
 //
 // CLocale holds the "C" locale for the length of a call, and
-// DefaultFloatingPoint the default floating-point environment.  format()
-// is snprintf, to_double() and to_float() are strtod and strtof, as they
+// DefaultFloatingPoint the default floating-point environment.
+// c_snprintf() is snprintf, to_double() and to_float() are strtod and strtof, as they
 // are in that locale.  write_some() is write(), wait_for() waits until a
 // descriptor is ready for reading (readable) or writing (writable).
 // getc_unlocked(), flockfile() and funlockfile() are POSIX's.
@@ -69,7 +69,9 @@ using detail::one_of;
 // switched, and other threads are never disturbed.
 class CLocale {
 public:
-    bool ok() const { return true; }
+    // Whether the locale's conventions, whose decimal point to_double()
+    // reads, are at hand.
+    bool ok() const { return std::localeconv() != nullptr; }
 };
 
 // MinGW's fesetenv() sets the x87's environment alone, and leaves SSE's
@@ -100,12 +102,7 @@ private:
 };
 
 // Where a format's one directive is: from its '%' to its conversion letter.
-struct Spot {
-    std::size_t begin;
-    std::size_t end;
-};
-
-Spot directive_of(const std::string& fmt)
+std::pair<std::size_t, std::size_t> directive_of(const std::string& fmt)
 {
     std::size_t p = fmt.find('%');
     while (fmt[p + 1] == '%')
@@ -184,7 +181,7 @@ std::string c_rendering(const std::string& d, double x, A... a)
 // without its sign.  A double's directive is rendered by c_rendering(),
 // and the text printed in its place.
 template <class... A>
-int format(char* buf, std::size_t size, const char* fmt, A... a)
+int c_snprintf(char* buf, std::size_t size, const char* fmt, A... a)
 {
     constexpr bool real = (std::is_same_v<A, double> || ...);
     if (!real && std::strchr(fmt, '\'') == nullptr)
@@ -211,7 +208,8 @@ F c_number(const char* s, char** end)
     std::string point = std::localeconv()->decimal_point;
     std::string t = s;
     if (point != ".") {
-        t = t.substr(0, t.find(point));
+        if (std::size_t at = t.find(point); at != std::string::npos)
+            t.resize(at);
         if (std::size_t dot = t.find('.'); dot != std::string::npos)
             t.replace(dot, 1, point);
     }
@@ -308,7 +306,7 @@ private:
 };
 
 template <class... A>
-int format(char* buf, std::size_t size, const char* fmt, A... a)
+int c_snprintf(char* buf, std::size_t size, const char* fmt, A... a)
 {
     return std::snprintf(buf, size, fmt, a...);
 }
@@ -368,7 +366,7 @@ template <class... A>
 bool print(std::string& s, const char* fmt, A... a)
 {
     char buf[64];
-    int n = format(buf, sizeof buf, fmt, a...);
+    int n = c_snprintf(buf, sizeof buf, fmt, a...);
     if (n < 0)
         return false;
     auto len = static_cast<std::size_t>(n);
@@ -377,7 +375,7 @@ bool print(std::string& s, const char* fmt, A... a)
         return true;
     }
     s.resize(len);
-    format(s.data(), len + 1, fmt, a...);
+    c_snprintf(s.data(), len + 1, fmt, a...);
     return true;
 }
 
@@ -560,7 +558,7 @@ char* render_as_printf(Rendering& text, double x, char c, int i)
         int P = std::max(i, 1);
         return g_from_e(text, render_as_printf(text, x, 'e', P - 1), x, P);
     }
-    return text + format(text, sizeof text, c == 'f' ? "%.*f" : "%.*e", i, x);
+    return text + c_snprintf(text, sizeof text, c == 'f' ? "%.*f" : "%.*e", i, x);
 }
 
 // The double nearest to the rendering [text, end), as strtod reads it.  A
