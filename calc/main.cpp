@@ -64,8 +64,9 @@ void leave_stdin(std::FILE* in)
 // take.  A datagram or sequenced-packet socket says so, and is refused: a
 // datagram may be larger than any buffer.  Nothing tells a pipe in packet
 // mode from another but a read that drops bytes: the pipe then holds fewer
-// than it held less what was read, and the input is refused from there on,
-// never read in part.  So a radius never comes from lost bytes.
+// than it held less what was read, and that read fails, so that the
+// dialogue ends there as on any read error.  So a radius never comes from
+// lost bytes.
 
 bool datagram_socket()
 {
@@ -82,18 +83,16 @@ bool is_pipe()
     return fstat(STDIN_FILENO, &st) == 0 && S_ISFIFO(st.st_mode);
 }
 
-// Reads the pipe on standard input, refusing it once a read drops bytes.
-// A pipe left non-blocking is waited for here, since this stream has no
+// Reads the pipe on standard input; a read that drops bytes fails.  A
+// pipe left non-blocking is waited for here, since this stream has no
 // descriptor for valio to wait on.
-ssize_t read_pipe(void* dropped, char* buf, std::size_t size)
+ssize_t read_pipe(void* /*cookie*/, char* buf, std::size_t size)
 {
     for (;;) {
         int before = 0;
         int after = 0;
-        if (*static_cast<bool*>(dropped) || ioctl(STDIN_FILENO, FIONREAD, &before) != 0) {
-            errno = EMSGSIZE;
+        if (ioctl(STDIN_FILENO, FIONREAD, &before) != 0)
             return -1;
-        }
         ssize_t n = read(STDIN_FILENO, buf, size);
         if (n < 0 && errno == EAGAIN) {
             pollfd ready = {STDIN_FILENO, POLLIN, 0};
@@ -103,7 +102,6 @@ ssize_t read_pipe(void* dropped, char* buf, std::size_t size)
         }
         if (n > 0 && before > n && ioctl(STDIN_FILENO, FIONREAD, &after) == 0 &&
             after < before - n) {
-            *static_cast<bool*>(dropped) = true;
             errno = EMSGSIZE;
             return -1;
         }
@@ -115,7 +113,6 @@ ssize_t read_pipe(void* dropped, char* buf, std::size_t size)
 // cannot be read so.
 std::FILE* shared_stdin()
 {
-    static bool dropped = false;
     if (lseek(STDIN_FILENO, 0, SEEK_CUR) >= 0)
         return stdin;
     if (datagram_socket()) {
@@ -123,7 +120,7 @@ std::FILE* shared_stdin()
         return nullptr;
     }
     std::FILE* in =
-        is_pipe() ? fopencookie(&dropped, "r", {read_pipe, nullptr, nullptr, nullptr}) : stdin;
+        is_pipe() ? fopencookie(nullptr, "r", {read_pipe, nullptr, nullptr, nullptr}) : stdin;
     if (in != nullptr)
         std::setvbuf(in, nullptr, _IONBF, 0);
     return in;

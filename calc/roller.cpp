@@ -97,8 +97,9 @@ const char* radius(double d, double m, double g, double& R)
 // that is not ready, as the prompts do.
 bool write_result(std::FILE* out, double R)
 {
-    std::string line(std::snprintf(nullptr, 0, "\nRadius of curvature = %.4lf\n", R), '\0');
-    std::snprintf(line.data(), line.size() + 1, "\nRadius of curvature = %.4lf\n", R);
+    const char* format = "\nRadius of curvature = %.4lf\n";
+    std::string line(static_cast<std::size_t>(std::snprintf(nullptr, 0, format, R)), '\0');
+    std::snprintf(line.data(), line.size() + 1, format, R);
     return valio::vpr(out, "", line, "s") >= 0;
 }
 

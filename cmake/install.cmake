@@ -12,10 +12,26 @@ install(FILES ${PROJECT_BINARY_DIR}/valio.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/
 install(EXPORT valio-targets NAMESPACE valio:: DESTINATION ${valio_cmakedir})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/valio-config-version.cmake
                                  COMPATIBILITY SameMajorVersion)
-install(FILES ${PROJECT_SOURCE_DIR}/cmake/valio-config.cmake
+# The C++ runtime that a static libvalio needs where a C compiler links it:
+# the C++ libraries among those that the C++ compiler links by itself.
+set(valio_cxx_runtime "")
+foreach(lib IN LISTS CMAKE_CXX_IMPLICIT_LINK_LIBRARIES)
+  if(lib MATCHES "^(stdc\\+\\+|c\\+\\+|c\\+\\+abi|m)$")
+    list(APPEND valio_cxx_runtime ${lib})
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES valio_cxx_runtime)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/valio-config.cmake.in
+               ${PROJECT_BINARY_DIR}/valio-config.cmake @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/valio-config.cmake
               ${PROJECT_BINARY_DIR}/valio-config-version.cmake DESTINATION ${valio_cmakedir})
 # Relative to its own folder, so that the installed tree can be moved.
 file(RELATIVE_PATH valio_pc_to_prefix /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+set(valio_pc_runtime "")
+if(valio_type STREQUAL STATIC_LIBRARY)
+  list(TRANSFORM valio_cxx_runtime PREPEND " -l" OUTPUT_VARIABLE valio_pc_runtime)
+  list(JOIN valio_pc_runtime "" valio_pc_runtime)
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/valio.pc.in ${PROJECT_BINARY_DIR}/valio.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/valio.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 

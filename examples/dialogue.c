@@ -9,9 +9,9 @@ int main(void)
     double diameter = 0;
     int rpm = 0;
     double speed;
-    valio_vin("Part", part, "s", 0, "");                  /* Part [flange] ? */
-    valio_vin("Diameter", &diameter, "lf", 40, "mm");     /* Diameter [40 mm] ? */
-    valio_vin("Spindle speed", &rpm, "d", 1200, "rpm");   /* Spindle speed [1,200 rpm] ? */
+    valio_vin("Part", part, "s", 0, "");                /* Part [flange] ? */
+    valio_vin("Diameter", &diameter, "lf", 40, "mm");   /* Diameter [40 mm] ? */
+    valio_vin("Spindle speed", &rpm, "d", 1200, "rpm"); /* Spindle speed [1,200 rpm] ? */
 
     speed = 3.141592653589793 * diameter * rpm / 1000; /* m/min */
     printf("\n");

@@ -604,8 +604,6 @@ TEST(Calculator, OutputLostOnlyAtTheCloseIsAFailure)
     s.close_output();  // the result line waits in the buffer until the close
     s.send("2\n");
     EXPECT_EQ(s.finish(), 1);
-    POSIX_ONLY(
-        "MinGW's printf writes to the pipe at once, and msvcrt tells no reason at the close");
     EXPECT_EQ(s.err, "roller-radius: cannot write standard output: Broken pipe\n");
 }
 

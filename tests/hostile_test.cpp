@@ -195,6 +195,11 @@ TEST(Streams, WideOrientedAreRefused)
     EXPECT_EQ(errno, EINVAL);
     Console text("2.5\n");
     EXPECT_EQ(valio::vin(text.in, wide_out, "d", d, "lf", 0.25), valio::reply::refused);
+    std::string part = "flange";
+    errno = 0;
+    EXPECT_EQ(valio::vin(text.in, wide_out, "Part", part, "s"), valio::reply::refused);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(part, "flange");
     EXPECT_EQ(text.unread(), "2.5\n");
     EXPECT_EQ(std::ftell(wide_out), 0);
     std::fclose(wide_out);
@@ -337,6 +342,11 @@ TEST(Output, WritesThatSignalsInterruptGoOn)
     GTEST_SKIP() << "Windows has no signal that interrupts a write";
 }
 
+TEST(Output, StreamWithoutDescriptorGetsEachTextAtOnce)
+{
+    GTEST_SKIP() << "msvcrt has no streams without a descriptor (fopencookie)";
+}
+
 TEST(Input, StreamWithoutDescriptorThatIsNotReadyIsTriedAgain)
 {
     GTEST_SKIP() << "msvcrt has no streams without a descriptor (fopencookie)";
@@ -368,6 +378,41 @@ bool write_lines(std::FILE* out, int count)
     for (int i = 0; i < count; i++)
         ok &= valio::vpr(out, "n", static_cast<short>(i), "%hd\n") >= 0;
     return ok;
+}
+
+// A stream without a descriptor, written through stdio: each call's text
+// reaches it at once, and a write that it refuses is told.
+struct Sink {
+    std::string got;
+    bool refuse = false;
+};
+
+ssize_t sink_write(void* cookie, const char* buf, std::size_t size)
+{
+    auto* sink = static_cast<Sink*>(cookie);
+    if (sink->refuse) {
+        errno = EIO;
+        return -1;
+    }
+    sink->got.append(buf, size);
+    return static_cast<ssize_t>(size);
+}
+
+TEST(Output, StreamWithoutDescriptorGetsEachTextAtOnce)
+{
+    Sink sink;
+    std::FILE* out = fopencookie(&sink, "w", {nullptr, sink_write, nullptr, nullptr});
+    Console con("2.5\n");
+    double d = 0;
+    EXPECT_EQ(valio::vin(con.in, out, "d", d, "lf", 0.25), valio::reply::given);
+    EXPECT_EQ(sink.got, "d [0.25] ? ");
+    EXPECT_EQ(valio::vpr(out, "d", d, "lf"), 3);
+    EXPECT_EQ(sink.got, "d [0.25] ? d = 2.5");
+    sink.refuse = true;
+    errno = 0;
+    EXPECT_EQ(valio::vpr(out, "d", d, "lf"), -1);
+    EXPECT_EQ(errno, EIO);
+    std::fclose(out);
 }
 
 // Output that cannot take more for a while is waited for, not dropped.

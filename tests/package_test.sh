@@ -55,10 +55,11 @@ if [ -e "$prefix/lib/libvalio.so" ]; then
 	soname=$(objdump -p "$prefix/lib/libvalio.so" | awk '$1 == "SONAME" { print $2 }')
 	[ "$soname" = "libvalio.so.${version%%.*}" ] || fail "soname $soname for version $version"
 	exported=$(nm -D --defined-only -C "$prefix/lib/libvalio.so" | cut -d' ' -f3-)
-	others=$(grep -v '^valio::' <<<"$exported" || true)
+	others=$(grep -v '^valio::\|^valio_' <<<"$exported" || true)
 	[ -z "$others" ] || fail "libvalio.so exports more than valio's API: $others"
 	for f in cf ndec vpr vin; do
 		grep -q "^valio::$f(" <<<"$exported" || fail "libvalio.so does not export valio::$f"
+		grep -qx "valio_$f" <<<"$exported" || fail "libvalio.so does not export valio_$f"
 	done
 	export LD_LIBRARY_PATH=$prefix/lib
 else
@@ -92,4 +93,19 @@ run cmake
 # shellcheck disable=SC2086  # the flags are separate words
 g++() { "$cxx" $flags $ldflags "$@"; }
 run pkg-config
-echo "valio $version installs and builds through CMake and pkg-config as the README says"
+
+# The same program in C, through the C interface, against the same package;
+# $CC and $CFLAGS name the C compiler and flags of the build.
+block examples/dialogue.c | cmp -s - "$source/examples/dialogue.c" ||
+	fail "the README's C program differs from examples/dialogue.c"
+mkdir -p "$work/c-cmake" "$work/c-pkg-config"
+cp "$source/examples/dialogue.c" "$work/c-cmake/app.c"
+cp "$source/examples/dialogue.c" "$work/c-pkg-config/app.c"
+block CMakeLists-c.txt >"$work/c-cmake/CMakeLists.txt"
+c_compiler=${CC:-cc} c_flags=${CFLAGS:-}
+export CC=$c_compiler CFLAGS=$c_flags
+run c-cmake
+# shellcheck disable=SC2086  # the flags are separate words
+cc() { command "$c_compiler" $c_flags -Wall -Wextra -Wpedantic -Werror $ldflags "$@"; }
+run c-pkg-config
+echo "valio $version installs and builds C++ and C programs through CMake and pkg-config as the README says"

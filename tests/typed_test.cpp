@@ -212,6 +212,56 @@ TEST(Reply, CharOfCrLfIsEmpty)
     EXPECT_EQ(c, 'x');
 }
 
+// The line a reply came from, and how much of it the conversion took.
+struct Used {
+    const char* name;
+    const char* spec;
+    const char* input;
+    valio::reply r;
+    const char* line;
+    std::size_t used;
+
+    friend void PrintTo(const Used& u, std::ostream* os) { *os << u.name; }
+};
+
+class ReplyLine : public testing::TestWithParam<Used> {};
+
+TEST_P(ReplyLine, TellsHowMuchOfTheLineWasUsed)
+{
+    const Used& u = GetParam();
+    Console con(u.input);
+    valio::reply_line line;
+    auto run = [&](auto v) {
+        return valio::vin(con.in, con.out, "v", v, valio::runtime(u.spec), 7, "", line);
+    };
+    valio::reply r{};
+    switch (valio::cf(u.spec)) {
+    case valio::c_char: r = run(char{}); break;
+    case valio::c_int: r = run(0); break;
+    case valio::c_ulong: r = run(0UL); break;
+    case valio::c_float: r = run(0.0f); break;
+    default: r = run(0.0); break;
+    }
+    EXPECT_EQ(r, u.r);
+    EXPECT_EQ(std::string(line.text, line.length), u.line);
+    EXPECT_EQ(line.text[line.length], '\0');
+    EXPECT_EQ(line.used, u.used);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ReplyLine,
+    testing::Values(Used{"DecimalComma", "lf", "6,2348\n", valio::reply::given, "6,2348", 1},
+                    Used{"BlanksAround", "lf", "  2.5  \n", valio::reply::given, "  2.5  ", 5},
+                    Used{"IntPrefix", "d", "12abc\n", valio::reply::given, "12abc", 2},
+                    Used{"UnsignedLong", "lu", "42\r\n", valio::reply::given, "42", 2},
+                    Used{"FloatExponent", "f", "1e3x\n", valio::reply::given, "1e3x", 3},
+                    Used{"CharIsOne", "c", "xy\n", valio::reply::given, "xy", 1},
+                    Used{"Unconvertible", "lf", "abc\n", valio::reply::defaulted, "abc", 0},
+                    Used{"Empty", "lf", "\n", valio::reply::defaulted, "", 0},
+                    Used{"EndOfInput", "lf", "", valio::reply::ended, "", 0},
+                    Used{"Refused", "%Lf", "2.5\n", valio::reply::refused, "", 0}),
+    [](const testing::TestParamInfo<Used>& info) { return info.param.name; });
+
 TEST(Reply, RefusedSpecReadsAndStoresNothing)
 {
     Console con("5\n");

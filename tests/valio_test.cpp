@@ -92,6 +92,16 @@ TEST(Decimals, OtherClassesReadNothing)
     EXPECT_EQ(valio::ndec(&i, "d"), 0);
 }
 
+TEST(Decimals, UnusableSpecIsReported)
+{
+    double x = 0.25;
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    int n = valio::ndec(&x, "x");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "cf ERROR\n");
+    EXPECT_EQ(n, 0);
+}
+
 // vpr
 
 struct Shown {

@@ -879,9 +879,9 @@ void group(std::string& text, std::size_t begin, std::size_t end)
 {
     std::string_view number(text.data() + begin, end - begin);
     std::size_t anchor = number.rfind('.');
-    if (anchor == number.npos) {
+    if (anchor == std::string_view::npos) {
         anchor = number.find_last_of("0123456789");
-        if (anchor == number.npos)
+        if (anchor == std::string_view::npos)
             return;
         anchor++;
     }
@@ -908,21 +908,27 @@ bool append_shown(std::string& text, const void* value, std::int8_t t, const cha
     std::string& s = shown.text;
     s.resize(std::strlen(s.c_str()));  // a char 0 ends the text, as any C text
     bool eng = false;
-    if (t == c_float && s.find_first_of("eE") != s.npos)
+    if (t == c_float && s.find_first_of("eE") != std::string::npos)
         eng = engineer(s, *static_cast<const float*>(value), spec);
-    else if (t == c_double && s.find_first_of("eE") != s.npos)
+    else if (t == c_double && s.find_first_of("eE") != std::string::npos)
         eng = engineer(s, *static_cast<const double*>(value), spec);
     if (t > c_ushort && !eng)
         group(s, shown.begin, shown.end);
-    if (std::strchr(spec, '\n') != nullptr && s.find('\n') == s.npos)
+    if (std::strchr(spec, '\n') != nullptr && s.find('\n') == std::string::npos)
         s += '\n';
     text += s;
     return true;
 }
 
-// Whether a stream is wide-oriented, which valio's byte output and input
-// must not touch.
-bool wide(std::FILE* stream) { return fwide(stream, 0) > 0; }
+// Whether valio's byte output and input may use a stream: not when it is
+// wide-oriented, and errno then says EINVAL.
+bool usable(std::FILE* stream)
+{
+    if (fwide(stream, 0) <= 0)
+        return true;
+    errno = EINVAL;
+    return false;
+}
 
 // Writing and reading.
 //
@@ -1234,10 +1240,8 @@ reply detail::enter(std::FILE* in, std::FILE* out, const char* label, void* targ
         line->text[0] = '\0';
         line->length = line->used = 0;
     }
-    if (wide(in) || wide(out)) {
-        errno = EINVAL;
+    if (!usable(in) || !usable(out))
         return reply::refused;
-    }
     CallSettings call;
     Prompt p{in, out, {}, line, call.ok()};
     std::int8_t t = open_prompt(p, label, spec, want);
@@ -1259,10 +1263,8 @@ reply detail::enter(std::FILE* in, std::FILE* out, const char* label, void* targ
 reply detail::enter(std::FILE* in, std::FILE* out, const char* label, std::string& target,
                     const char* spec) noexcept
 {
-    if (wide(in) || wide(out)) {
-        errno = EINVAL;
+    if (!usable(in) || !usable(out))
         return reply::refused;
-    }
     CallSettings call;
     Prompt p{in, out, {}, nullptr, call.ok()};
     if (open_prompt(p, label, spec, c_text) != c_text)
@@ -1273,10 +1275,8 @@ reply detail::enter(std::FILE* in, std::FILE* out, const char* label, std::strin
 int detail::show(std::FILE* out, const char* label, const void* value, std::int8_t want,
                  const char* spec) noexcept
 {
-    if (wide(out)) {
-        errno = EINVAL;
+    if (!usable(out))
         return -1;
-    }
     CallSettings call;
     if (!call.ok())
         return -1;
@@ -1294,7 +1294,7 @@ int detail::show(std::FILE* out, const char* label, const void* value, std::int8
 std::int8_t cf(std::FILE* out, const char* spec) noexcept
 {
     std::int8_t t = detail::classify(spec);
-    if (t < 0 && !wide(out))
+    if (t < 0 && usable(out))
         put(out, "cf ERROR\n");
     return t;
 }

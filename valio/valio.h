@@ -168,6 +168,8 @@ concept typed_number = typed_value<T> && !std::is_same_v<T, std::string>;
 namespace detail {
 constexpr std::int8_t classify(const char* spec);
 constexpr bool showable(const char* spec, std::int8_t t);
+// Never defined: a compile-time spec check that fails calls one, and the
+// compiler names it in its error.
 void spec_does_not_name_the_type_of_the_variable();
 void spec_is_not_one_directive_that_takes_the_variable();
 consteval const char* spec_known_only_at_run_time_needs_valio_runtime(const char* const& spec);
@@ -255,13 +257,14 @@ inline reply vin(const char* label, std::string& target, spec_for<std::string> s
 
 // The form with a default and units, which a text does not use.
 inline reply vin(std::FILE* in, std::FILE* out, const char* label, std::string& target,
-                 spec_for<std::string> spec, double, const char* = "") noexcept
+                 spec_for<std::string> spec, double /*unused*/,
+                 const char* /*unused*/ = "") noexcept
 {
     return vin(in, out, label, target, spec);
 }
 
-inline reply vin(const char* label, std::string& target, spec_for<std::string> spec, double,
-                 const char* = "") noexcept
+inline reply vin(const char* label, std::string& target, spec_for<std::string> spec,
+                 double /*unused*/, const char* /*unused*/ = "") noexcept
 {
     return vin(stdin, stdout, label, target, spec);
 }
@@ -288,14 +291,17 @@ int vpr(const char* label, const T& value, spec_for<std::type_identity_t<T>> spe
 
 namespace detail {
 
-constexpr bool one_of(char c, std::string_view set) { return set.find(c) != set.npos; }
+constexpr bool one_of(char c, std::string_view set)
+{
+    return set.find(c) != std::string_view::npos;
+}
 
 // The class of a spec, found by the letters it contains; cf() is this
 // with the message for unusable specs.
 constexpr std::int8_t classify(const char* spec)
 {
     auto has = [s = std::string_view(spec)](std::string_view set) {
-        return s.find_first_of(set) != s.npos;
+        return s.find_first_of(set) != std::string_view::npos;
     };
     if (has("c"))
         return c_char;
@@ -383,12 +389,12 @@ constexpr directive read_directive(const char*& p)
 // Whether the flags and precision have a defined meaning for the conversion.
 constexpr bool defined(const directive& d)
 {
-    for (char f : d.flags)
-        if ((f == '#' && !one_of(d.conv, "oxXaAeEfFgG")) ||
-            (f == '0' && !one_of(d.conv, "diouxXaAeEfFgG")) ||
-            (f == '\'' && !one_of(d.conv, "diufFgG")))
-            return false;
-    return !(d.precision && d.conv == 'c');
+    auto undefined = [c = d.conv](char f) {
+        return (f == '#' && !one_of(c, "oxXaAeEfFgG")) ||
+               (f == '0' && !one_of(c, "diouxXaAeEfFgG")) || (f == '\'' && !one_of(c, "diufFgG"));
+    };
+    return std::none_of(d.flags.begin(), d.flags.end(), undefined) &&
+           !(d.precision && d.conv == 'c');
 }
 
 // The argument a directive takes.  Signed and unsigned conversions of one
@@ -464,11 +470,6 @@ constexpr bool showable(const char* spec, std::int8_t t)
         return false;
     return directive_of(p) == nullptr;
 }
-
-// Never defined: a compile-time spec check that fails calls one, and the
-// compiler names it in its error.
-void spec_does_not_name_the_type_of_the_variable();
-void spec_is_not_one_directive_that_takes_the_variable();
 
 // Reads a spec that must be known at compile time: one that is not fails
 // here, and the compiler names this function in its error.
