@@ -9,6 +9,7 @@
 # usage: compare_builds.sh linux-build windows-build
 set -euo pipefail
 linux=$1 windows=$2
+export WINEDEBUG=${WINEDEBUG:--all}  # Wine's own messages would join the output
 work=$windows/compare-builds
 rm -rf "$work"
 mkdir -p "$work"
