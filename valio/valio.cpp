@@ -57,10 +57,11 @@ using detail::one_of;
 //
 // CLocale holds the "C" locale for the length of a call, and
 // DefaultFloatingPoint the default floating-point environment.
-// c_snprintf() is snprintf, to_double() and to_float() are strtod and strtof, as they
-// are in that locale.  write_some() is write(), wait_for() waits until a
-// descriptor is ready for reading (readable) or writing (writable).
-// getc_unlocked(), flockfile() and funlockfile() are POSIX's.
+// c_snprintf() is snprintf, to_double() and to_float() are strtod and
+// strtof, as they are in that locale.  write_some() is write(), and
+// wait_for() waits until a descriptor is ready for reading (readable) or
+// writing (writable).  getc_unlocked(), flockfile() and funlockfile() are
+// POSIX's.
 #ifdef _WIN32
 
 // MinGW's printf and strtod follow the program's locale (localeconv()),
