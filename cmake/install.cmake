@@ -1,15 +1,22 @@
-# valio's library, header and manual page, a CMake package
-# (find_package(valio), target valio::valio) and a pkg-config file; the
-# calculator and its manual page when it is built.
+# Two install components, which Debian packs apart (package.cmake):
+#  - development: valio for those who build programs with it: the library,
+#    its headers (C++ and C) and manual page, a CMake package
+#    (find_package(valio), target valio::valio), a pkg-config file and the
+#    example programs;
+#  - calculator: roller-radius and its manual page, when it is built.
+# cmake --install installs both.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(valio_cmakedir ${CMAKE_INSTALL_LIBDIR}/cmake/valio)
-install(TARGETS valio EXPORT valio-targets INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+set(valio_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/valio)
+install(TARGETS valio EXPORT valio-targets COMPONENT development
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/valio/valio.h ${PROJECT_SOURCE_DIR}/valio/valio_c.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/valio)
-install(FILES ${PROJECT_BINARY_DIR}/valio.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
-install(EXPORT valio-targets NAMESPACE valio:: DESTINATION ${valio_cmakedir})
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/valio COMPONENT development)
+install(FILES ${PROJECT_BINARY_DIR}/valio.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
+        COMPONENT development)
+install(EXPORT valio-targets NAMESPACE valio:: DESTINATION ${valio_cmakedir} COMPONENT development)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/valio-config-version.cmake
                                  COMPATIBILITY SameMajorVersion)
 # The C++ runtime that a static libvalio needs where a C compiler links it:
@@ -24,16 +31,32 @@ list(REMOVE_DUPLICATES valio_cxx_runtime)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/valio-config.cmake.in
                ${PROJECT_BINARY_DIR}/valio-config.cmake @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/valio-config.cmake
-              ${PROJECT_BINARY_DIR}/valio-config-version.cmake DESTINATION ${valio_cmakedir})
-# Relative to its own folder, so that the installed tree can be moved.
-file(RELATIVE_PATH valio_pc_to_prefix /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+              ${PROJECT_BINARY_DIR}/valio-config-version.cmake DESTINATION ${valio_cmakedir}
+        COMPONENT development)
 set(valio_pc_runtime "")
 if(valio_type STREQUAL STATIC_LIBRARY)
   list(TRANSFORM valio_cxx_runtime PREPEND " -l" OUTPUT_VARIABLE valio_pc_runtime)
   list(JOIN valio_pc_runtime "" valio_pc_runtime)
 endif()
-configure_file(${PROJECT_SOURCE_DIR}/cmake/valio.pc.in ${PROJECT_BINARY_DIR}/valio.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/valio.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+# The paths in valio.pc are those of the prefix it is installed under,
+# known only when it is installed (cmake --install --prefix, or /usr for
+# the Debian packages): pkg-config drops -I/usr/include and -L/usr/lib as
+# system folders only when they are written so.
+install(CODE "set(CMAKE_INSTALL_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\")
+set(CMAKE_INSTALL_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")
+set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+set(valio_pc_runtime \"${valio_pc_runtime}\")
+configure_file(\"${PROJECT_SOURCE_DIR}/cmake/valio.pc.in\" \"${PROJECT_BINARY_DIR}/valio.pc\" @ONLY)"
+        COMPONENT development)
+install(FILES ${PROJECT_BINARY_DIR}/valio.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+        COMPONENT development)
+install(FILES ${PROJECT_SOURCE_DIR}/examples/dialogue.cpp ${PROJECT_SOURCE_DIR}/examples/dialogue.c
+              ${PROJECT_SOURCE_DIR}/examples/list.cpp
+        DESTINATION ${valio_docdir}/examples COMPONENT development)
+# Debian's place for the licence; elsewhere it is the licence text among
+# the documents all the same.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${valio_docdir} RENAME copyright
+        COMPONENT development)
 
 if(TARGET roller-radius)  # built for the tests too
   # Linked to a shared libvalio, it finds it wherever the tree is installed.
@@ -41,13 +64,12 @@ if(TARGET roller-radius)  # built for the tests too
     file(RELATIVE_PATH bin_to_lib /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
     set_target_properties(roller-radius PROPERTIES INSTALL_RPATH $ORIGIN/${bin_to_lib})
   endif()
-  install(TARGETS roller-radius)
-  install(FILES ${PROJECT_BINARY_DIR}/roller-radius.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(TARGETS roller-radius COMPONENT calculator)
+  install(FILES ${PROJECT_BINARY_DIR}/roller-radius.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+          COMPONENT calculator)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright
+          COMPONENT calculator)
 endif()
-
-# Debian's place for the licence; elsewhere it is the package's licence
-# text among its documents all the same.
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 
 # For a Windows PC, cpack -G ZIP takes the program alone, with what its
 # user reads beside it (package.cmake).

@@ -1,22 +1,49 @@
-# cpack -G DEB makes one Debian package, installed under /usr: the
-# calculator and its manual page, and valio for C++ programs (library,
-# header, CMake package, pkg-config file, manual page).
+# cpack -G DEB makes the Debian packages, installed under /usr, one per
+# install component as Debian splits a program from a library's
+# development files:
+#  - roller-radius: the calculator and its manual page;
+#  - libvalio-dev: valio for C++ programs: the static library, its header
+#    and manual page, a CMake package, a pkg-config file and the examples.
+# deb-prebuild.cmake adds to each what Debian asks of a package besides.
+if(valio_type STREQUAL SHARED_LIBRARY)
+  # Debian would pack the shared library apart, in a package of its own.
+  message(STATUS "No Debian packages from this build: they hold a static libvalio")
+  return()
+endif()
 set(ROLLER_RADIUS_MAINTAINER "roller-radius maintainers <maintainers@users.noreply.c-seed-08e84eb0.example>"
-    CACHE STRING "Maintainer named in the Debian package")
+    CACHE STRING "Maintainer named in the Debian packages")
 set(CPACK_PACKAGE_NAME roller-radius)
 set(CPACK_PACKAGE_VENDOR "the roller-radius authors")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "radius of a convex arc measured over two rollers")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "roller-radius asks for the roller diameter, the measurement across the
-rollers and the gap below the arc, and prints the radius of curvature of
-the arc that rests on the two rollers.
-.
-The package also holds valio, the C++20 library behind its prompts, for
-console dialogues of typed values: a static library, its header, a CMake
-package, a pkg-config file and the manual page valio(3).")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ROLLER_RADIUS_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# The first Debian package of each version.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL development)
+if(TARGET roller-radius)
+  list(APPEND CPACK_COMPONENTS_ALL calculator)
+endif()
+
+set(CPACK_DEBIAN_CALCULATOR_PACKAGE_NAME roller-radius)
+set(CPACK_DEBIAN_CALCULATOR_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_CALCULATOR_PACKAGE_SHLIBDEPS ON)  # none when linked statically
+set(CPACK_DEBIAN_CALCULATOR_DESCRIPTION "radius of a convex arc measured over two rollers
+roller-radius asks for the roller diameter, the measurement across the
+rollers and the gap below the arc, and prints the radius of curvature of
+the arc that rests on the two rollers.")
+
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libvalio-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "typed console values under printf-like conversion specs
+valio is a C++20 library for console dialogues of typed values: each call
+gives a label, a variable, a printf-like spec naming the variable's type,
+a default and a units text. It prompts with the default, reads the reply
+or keeps the default, and shows values with the fewest decimals that
+reproduce them, in engineering notation or with grouped digits.
+.
+This package holds the static library, its header, a CMake package, a
+pkg-config file, the manual page valio(3) and example programs.")
+
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 # For Windows, cpack -G ZIP makes roller-radius-VERSION-win64.zip instead:
 # the program, README.md, LICENSE.txt and RUNNING.txt, on running it from
@@ -28,6 +55,10 @@ if(WIN32)
   set(CPACK_ARCHIVE_WINDOWS_ZIP_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-win64)
   set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
+  # Installed into the staging folder as DESTDIR, under the prefix /usr
+  # itself, for which valio.pc is then written.
+  set(CPACK_SET_DESTDIR ON)
+  set(CPACK_INSTALL_PREFIX /usr)
   set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb-prebuild.cmake)
   set(CPACK_GENERATOR DEB)
 endif()

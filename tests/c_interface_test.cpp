@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "console.h"
 #include "valio/valio.h"
 
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Call{"UnsignedLong", "lu", "\n"}, Call{"Short", "hd", "-300\n"},
                     Call{"Char", "c", " x\n"}, Call{"Misfit", "%Lf", "2.5\n"},
                     Call{"Unusable", "x", "2.5\n"}, Call{"CompleteSpec", "%8.3lf mm\n", "\n"}),
-    [](const testing::TestParamInfo<Call>& info) { return info.param.name; });
+    CaseName());
 
 TEST(CInterface, TextIsACharArray)
 {

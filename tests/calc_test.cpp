@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "console.h"
 
 namespace {
@@ -471,20 +472,29 @@ private:
     std::size_t seen_ = 0;
 };
 
-struct Case {
+// A whole dialogue: the three replies, and how the program ends it.
+struct Exchange {
     const char* name;
     const char* d;
     const char* m;
     const char* g;
-    const char* result;
-    const char* notes = "";  // on standard error
+    int status;
+    std::string out;  // after the last prompt
+    std::string err;
 };
 
-class Calculation : public testing::TestWithParam<Case> {};
+std::string radius(const char* r) { return std::string("\nRadius of curvature = ") + r + "\n"; }
 
-TEST_P(Calculation, AnswersEachPromptAndPrintsTheRadius)
+std::string no_radius(const char* why)
 {
-    const Case& run = GetParam();
+    return std::string("roller-radius: no radius: ") + why + "\n";
+}
+
+class Dialogue : public testing::TestWithParam<Exchange> {};
+
+TEST_P(Dialogue, AnswersEachPromptThenGivesTheRadiusOrSaysWhyNot)
+{
+    const Exchange& run = GetParam();
     Session s;
     ASSERT_TRUE(s.expect(prompt_d));
     s.send(std::string(run.d) + "\n");
@@ -492,35 +502,45 @@ TEST_P(Calculation, AnswersEachPromptAndPrintsTheRadius)
     s.send(std::string(run.m) + "\n");
     ASSERT_TRUE(s.expect(prompt_g));
     s.send(std::string(run.g) + "\n");
-    EXPECT_EQ(s.finish(), 0);
-    EXPECT_EQ(s.rest(), std::string("\nRadius of curvature = ") + run.result + "\n");
-    EXPECT_EQ(s.err, run.notes);
+    EXPECT_EQ(s.finish(), run.status);
+    EXPECT_EQ(s.rest(), run.out);
+    EXPECT_EQ(s.err, run.err);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Replies, Calculation,
-    testing::Values(Case{"Defaults", "", "", "", "2.5021"},
-                    Case{"Measured", "10", "30", "2", "5.2500"},
-                    Case{"UnreadableKeepsDefault", "abc", "", "", "2.5021",
-                         "roller-radius: note: read 'abc' as 0.25\n"},
-                    Case{"LeadingBlanksAndTrailingText", "  10", "30mm", "2 mm", "5.2500",
-                         "roller-radius: note: read '30mm' as 30\n"
-                         "roller-radius: note: read '2 mm' as 2\n"},
-                    // a reply not wholly used is told; blanks around it are not
-                    Case{"DecimalComma", "10", "50", "6,2348", "47.0000",
-                         "roller-radius: note: read '6,2348' as 6\n"},
-                    Case{"ThreeValuesOnOneLine", "10 50 6.2348", "", "", "0.7581",
-                         "roller-radius: note: read '10 50 6.2348' as 10\n"},
-                    Case{"BlanksAroundAndBlankReply", " 10 ", "30\t", "   ", "5.0005"},
-                    // a reply is told as text, whatever bytes it holds
-                    Case{"ControlBytesAreShownEscaped", "\x1b[2J5", "\\", "", "2.5021",
-                         "roller-radius: note: read '\\x1b[2J5' as 0.25\n"
-                         "roller-radius: note: read '\\x5c' as 2\n"},
-                    Case{"NegativeRadiusIsPrinted", "1", "1", "0.5", "-0.2500"},
-                    // computed in doubles everywhere, never in extended precision
-                    Case{"DoubleArithmetic", "1", "3", "0.9999999999999999",
-                         "4503599627370496.0000"}),
-    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+    Replies, Dialogue,
+    testing::Values(
+        Exchange{"Defaults", "", "", "", 0, radius("2.5021"), ""},
+        Exchange{"Measured", "10", "30", "2", 0, radius("5.2500"), ""},
+        Exchange{"UnreadableKeepsDefault", "abc", "", "", 0, radius("2.5021"),
+                 "roller-radius: note: read 'abc' as 0.25\n"},
+        Exchange{"LeadingBlanksAndTrailingText", "  10", "30mm", "2 mm", 0, radius("5.2500"),
+                 "roller-radius: note: read '30mm' as 30\n"
+                 "roller-radius: note: read '2 mm' as 2\n"},
+        // a reply not wholly used is told; blanks around it are not
+        Exchange{"DecimalComma", "10", "50", "6,2348", 0, radius("47.0000"),
+                 "roller-radius: note: read '6,2348' as 6\n"},
+        Exchange{"ThreeValuesOnOneLine", "10 50 6.2348", "", "", 0, radius("0.7581"),
+                 "roller-radius: note: read '10 50 6.2348' as 10\n"},
+        Exchange{"BlanksAroundAndBlankReply", " 10 ", "30\t", "   ", 0, radius("5.0005"), ""},
+        // a reply is told as text, whatever bytes it holds
+        Exchange{"ControlBytesAreShownEscaped", "\x1b[2J5", "\\", "", 0, radius("2.5021"),
+                 "roller-radius: note: read '\\x1b[2J5' as 0.25\n"
+                 "roller-radius: note: read '\\x5c' as 2\n"},
+        Exchange{"NegativeRadiusIsPrinted", "1", "1", "0.5", 0, radius("-0.2500"), ""},
+        // computed in doubles everywhere, never in extended precision
+        Exchange{"DoubleArithmetic", "1", "3", "0.9999999999999999", 0,
+                 radius("4503599627370496.0000"), ""},
+        Exchange{"DiameterEqualsGap", "0.5", "3", "0.5", 1, "",
+                 no_radius("the roller diameter d equals the gap g")},
+        Exchange{"NotANumber", "nan", "", "", 1, "",
+                 no_radius("a measurement is not a finite number")},
+        Exchange{"Infinite", "", "1e999", "", 1, "",
+                 no_radius("a measurement is not a finite number")},
+        Exchange{"Overflow", "1e300", "1e300", "", 1, "", no_radius("the calculation overflows")},
+        Exchange{"OverflowInTheDivision", "1e-300", "1e10", "0", 1, "",
+                 no_radius("the calculation overflows")}),
+    CaseName());
 
 TEST(Calculator, EndOfInputKeepsTheRemainingDefaults)
 {
@@ -543,41 +563,6 @@ TEST(Calculator, LastLineWithoutNewlineIsAReply)
     EXPECT_EQ(s.finish(), 0);
     EXPECT_EQ(s.out, prompt_d + prompt_m + prompt_g + "\nRadius of curvature = 5.2500\n");
 }
-
-struct NoRadius {
-    const char* name;
-    const char* d;
-    const char* m;
-    const char* g;
-    const char* why;
-};
-
-class NoResult : public testing::TestWithParam<NoRadius> {};
-
-TEST_P(NoResult, SaysWhyOnStandardErrorAndFails)
-{
-    const NoRadius& c = GetParam();
-    Session s;
-    ASSERT_TRUE(s.expect(prompt_d));
-    s.send(std::string(c.d) + "\n");
-    ASSERT_TRUE(s.expect(prompt_m));
-    s.send(std::string(c.m) + "\n");
-    ASSERT_TRUE(s.expect(prompt_g));
-    s.send(std::string(c.g) + "\n");
-    EXPECT_EQ(s.finish(), 1);
-    EXPECT_EQ(s.rest(), "");
-    EXPECT_EQ(s.err, std::string("roller-radius: no radius: ") + c.why + "\n");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Replies, NoResult,
-    testing::Values(
-        NoRadius{"DiameterEqualsGap", "0.5", "3", "0.5", "the roller diameter d equals the gap g"},
-        NoRadius{"NotANumber", "nan", "", "", "a measurement is not a finite number"},
-        NoRadius{"Infinite", "", "1e999", "", "a measurement is not a finite number"},
-        NoRadius{"Overflow", "1e300", "1e300", "", "the calculation overflows"},
-        NoRadius{"OverflowInTheDivision", "1e-300", "1e10", "0", "the calculation overflows"}),
-    [](const testing::TestParamInfo<NoRadius>& info) { return info.param.name; });
 
 TEST(Calculator, LostOutputIsAFailure)
 {
@@ -664,14 +649,20 @@ TEST(Hostile, NulBytesAndInvalidUtf8)
     EXPECT_EQ(s.rest(), "\nRadius of curvature = 0.7581\n");
 }
 
-class EndOfInput : public testing::TestWithParam<int> {};
+// The input ends after the first replies of 10 and 30, as many as answered.
+struct Ended {
+    const char* name;
+    int answered;
+    const char* result;
+};
+
+class EndOfInput : public testing::TestWithParam<Ended> {};
 
 TEST_P(EndOfInput, AtEachPromptKeepsTheRemainingDefaults)
 {
     const std::string prompts[] = {prompt_d, prompt_m, prompt_g};
     const char* replies[] = {"10\n", "30\n"};
-    const char* results[] = {"2.5021", "0.7581", "5.0005"};
-    int answered = GetParam();
+    int answered = GetParam().answered;
     Session s;
     for (int i = 0; i < 3; i++) {
         ASSERT_TRUE(s.expect(prompts[i]));
@@ -681,10 +672,14 @@ TEST_P(EndOfInput, AtEachPromptKeepsTheRemainingDefaults)
             s.close_input();
     }
     EXPECT_EQ(s.finish(), 0);
-    EXPECT_EQ(s.rest(), std::string("\nRadius of curvature = ") + results[answered] + "\n");
+    EXPECT_EQ(s.rest(), radius(GetParam().result));
 }
 
-INSTANTIATE_TEST_SUITE_P(Prompts, EndOfInput, testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(Prompts, EndOfInput,
+                         testing::Values(Ended{"BeforeTheFirstReply", 0, "2.5021"},
+                                         Ended{"AfterTheDiameter", 1, "0.7581"},
+                                         Ended{"AfterTheMeasurement", 2, "5.0005"}),
+                         CaseName());
 
 TEST(Hostile, MillionBlanksBeforeANumberAreAllOfTheReplyKept)
 {
@@ -799,7 +794,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadFault{"WriteOnly", write_only, "Bad file descriptor"},
                     ReadFault{"TerminalHangUp", hung_up_terminal, "Input/output error"},
                     ReadFault{"ConnectionReset", reset_connection, "Connection reset by peer"}),
-    [](const testing::TestParamInfo<ReadFault>& info) { return info.param.name; });
+    CaseName());
 
 TEST(Calculator, NonBlockingInputIsWaitedFor)
 {
@@ -896,21 +891,21 @@ TEST_P(SharedInput, EachRunTakesItsOwnLines)
     EXPECT_EQ(got, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scripts, SharedInput,
-    testing::Values(Shared{"LoopOverFile",
-                           "for i in 1 2 3; do \"$0\"; done <\"$1\"",
-                           {"5.2500", "0.7500", "2.5021"}},
-                    Shared{"LoopOverPipe",
-                           "cat \"$1\" | { \"$0\"; \"$0\"; \"$0\"; }",
-                           {"5.2500", "0.7500", "2.5021"}},
-                    Shared{"RestOfFileLeft",
-                           "{ \"$0\"; cat; } <\"$1\"",
-                           {"5.2500", ">1", ">3", ">0.5", ">", ">", ">", ">left"}},
-                    Shared{"RestOfPipeLeft",
-                           "cat \"$1\" | { \"$0\"; \"$0\"; cat; }",
-                           {"5.2500", "0.7500", ">", ">", ">", ">left"}}),
-    [](const testing::TestParamInfo<Shared>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Scripts, SharedInput,
+                         testing::Values(Shared{"LoopOverFile",
+                                                "for i in 1 2 3; do \"$0\"; done <\"$1\"",
+                                                {"5.2500", "0.7500", "2.5021"}},
+                                         Shared{"LoopOverPipe",
+                                                "cat \"$1\" | { \"$0\"; \"$0\"; \"$0\"; }",
+                                                {"5.2500", "0.7500", "2.5021"}},
+                                         Shared{"RestOfFileLeft",
+                                                "{ \"$0\"; cat; } <\"$1\"",
+                                                {"5.2500", ">1", ">3", ">0.5", ">", ">", ">",
+                                                 ">left"}},
+                                         Shared{"RestOfPipeLeft",
+                                                "cat \"$1\" | { \"$0\"; \"$0\"; cat; }",
+                                                {"5.2500", "0.7500", ">", ">", ">", ">left"}}),
+                         CaseName());
 
 // Runs in turn on one standard input, as a loop in a script or a batch
 // file makes them: each takes its own three lines, and leaves the rest to

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "console.h"
 
 // Values per source, each tried as a double and as a float with 'f', 'e'
@@ -239,9 +240,6 @@ TEST_P(AgreesWithTheTrialRule, DoubleAndFloat)
             ADD_FAILURE() << m;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, AgreesWithTheTrialRule, testing::ValuesIn(sources),
-                         [](const testing::TestParamInfo<Source>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Sources, AgreesWithTheTrialRule, testing::ValuesIn(sources), CaseName());
 
 }  // namespace

@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "console.h"
 
 namespace {
@@ -292,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, RoundingMode,
                          testing::Values(Mode{"ToNearest", FE_TONEAREST},
                                          Mode{"Downward", FE_DOWNWARD}, Mode{"Upward", FE_UPWARD},
                                          Mode{"TowardZero", FE_TOWARDZERO}),
-                         [](const testing::TestParamInfo<Mode>& info) { return info.param.name; });
+                         CaseName());
 
 TEST(FloatingPoint, ExceptionFlagsOfTheCallerAreKept)
 {

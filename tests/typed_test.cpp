@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "console.h"
 
 namespace {
@@ -98,6 +99,7 @@ TEST(Typed, TextShowsAsTheUntypedCall)
 }
 
 struct Mismatch {
+    const char* name;
     const char* spec;
     const char* prompt;
     const char* shown;
@@ -120,11 +122,13 @@ TEST_P(RuntimeMismatch, ReadsShowsAndStoresNothing)
     EXPECT_EQ(shown.written(), m.shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Specs, RuntimeMismatch,
-                         testing::Values(Mismatch{"lf", "n [VIN ERROR\n", "vpr ERROR\n"},
-                                         Mismatch{"ld", "n [VIN ERROR\n", "vpr ERROR\n"},
-                                         Mismatch{"x", "n [cf ERROR\nVIN ERROR\n",
-                                                  "cf ERROR\nvpr ERROR\n"}));
+INSTANTIATE_TEST_SUITE_P(
+    Specs, RuntimeMismatch,
+    testing::Values(Mismatch{"DoubleSpec", "lf", "n [VIN ERROR\n", "vpr ERROR\n"},
+                    Mismatch{"LongSpec", "ld", "n [VIN ERROR\n", "vpr ERROR\n"},
+                    Mismatch{"UnusableSpec", "x", "n [cf ERROR\nVIN ERROR\n",
+                             "cf ERROR\nvpr ERROR\n"}),
+    CaseName());
 
 TEST(Typed, RuntimeMismatchForText)
 {
@@ -200,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Outcome{"CrAtTheEndOfInputKept", "x\r", defaulted, 0.25, given, "x\r"},
                     Outcome{"DoesNotConvert", "abc\n", defaulted, 0.25, given, "abc"},
                     Outcome{"EndOfInput", "", ended, 0.25, ended, "abc"}),
-    [](const testing::TestParamInfo<Outcome>& info) { return info.param.name; });
+    CaseName());
 
 TEST(Reply, CharOfCrLfIsEmpty)
 {
@@ -260,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Used{"Empty", "lf", "\n", valio::reply::defaulted, "", 0},
                     Used{"EndOfInput", "lf", "", valio::reply::ended, "", 0},
                     Used{"Refused", "%Lf", "2.5\n", valio::reply::refused, "", 0}),
-    [](const testing::TestParamInfo<Used>& info) { return info.param.name; });
+    CaseName());
 
 TEST(Reply, RefusedSpecReadsAndStoresNothing)
 {
@@ -308,9 +312,7 @@ TEST_P(ReadError, FailsWithTheReasonAndStoresTheDefault)
 INSTANTIATE_TEST_SUITE_P(Streams, ReadError,
                          testing::Values(Unreadable{"Directory", ".", "r", EISDIR},
                                          Unreadable{"WriteOnly", null_device, "w", EBADF}),
-                         [](const testing::TestParamInfo<Unreadable>& info) {
-                             return info.param.name;
-                         });
+                         CaseName());
 
 TEST(Reply, EndOfInputWhateverErrnoHeldBefore)
 {

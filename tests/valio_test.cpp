@@ -1,6 +1,7 @@
 // valio's routines on explicit streams: what they write, read and store.
 #include "valio/valio.h"
 
+#include "case_name.h"
 #include "console.h"
 
 #include <cmath>
@@ -22,6 +23,7 @@ constexpr bool long64 = sizeof(long) == 8;
 // cf
 
 struct Spec {
+    const char* name;
     const char* spec;
     int cls;
 };
@@ -37,18 +39,24 @@ TEST_P(Classify, GivesTheClassAndReportsOnlyUnusableSpecs)
 
 INSTANTIATE_TEST_SUITE_P(
     Specs, Classify,
-    testing::Values(Spec{"c", valio::c_char}, Spec{"s", valio::c_text}, Spec{"d", valio::c_int},
-                    Spec{"i", valio::c_int}, Spec{"u", valio::c_uint}, Spec{"f", valio::c_float},
-                    Spec{"G", valio::c_float}, Spec{"lf", valio::c_double},
-                    Spec{"hd", valio::c_short}, Spec{"hu", valio::c_ushort},
-                    Spec{"ld", valio::c_long}, Spec{"lu", valio::c_ulong},
-                    Spec{"Le", valio::c_double}, Spec{"%8.3lf", valio::c_double},
+    testing::Values(Spec{"Char", "c", valio::c_char}, Spec{"Text", "s", valio::c_text},
+                    Spec{"IntD", "d", valio::c_int}, Spec{"IntI", "i", valio::c_int},
+                    Spec{"Unsigned", "u", valio::c_uint}, Spec{"FloatF", "f", valio::c_float},
+                    Spec{"FloatG", "G", valio::c_float}, Spec{"Double", "lf", valio::c_double},
+                    Spec{"Short", "hd", valio::c_short},
+                    Spec{"UnsignedShort", "hu", valio::c_ushort}, Spec{"Long", "ld", valio::c_long},
+                    Spec{"UnsignedLong", "lu", valio::c_ulong},
+                    Spec{"LongDoubleLetterIsDouble", "Le", valio::c_double},
+                    Spec{"CompleteSpec", "%8.3lf", valio::c_double},
                     // plain letter searches, literal text included
-                    Spec{"hf", valio::c_long}, Spec{"l", valio::c_text},
-                    Spec{"%.3lf sec", valio::c_char}, Spec{"ds", valio::c_text},
-                    Spec{"du", valio::c_uint}, Spec{"h", -3}, Spec{"x", -1}, Spec{"", -1},
+                    Spec{"HfIsLong", "hf", valio::c_long}, Spec{"LoneLIsText", "l", valio::c_text},
+                    Spec{"CInLiteralTextIsChar", "%.3lf sec", valio::c_char},
+                    Spec{"DsIsText", "ds", valio::c_text},
+                    Spec{"DuIsUnsigned", "du", valio::c_uint}, Spec{"LoneH", "h", -3},
+                    Spec{"NoTypeLetter", "x", -1}, Spec{"Empty", "", -1},
                     // letter case matters
-                    Spec{"D", -1}, Spec{"lF", valio::c_double}));
+                    Spec{"CapitalD", "D", -1}, Spec{"CapitalF", "lF", valio::c_double}),
+    CaseName());
 
 // ndec
 
@@ -189,40 +197,46 @@ TEST(Display, UnusableSpecShowsNothingElse)
 
 // Specs whose directive does not fit the argument of their class: passing
 // them on to the print conversion would be undefined.
-class Misfit : public testing::TestWithParam<const char*> {};
+struct Unfit {
+    const char* name;
+    const char* spec;
+};
+
+class Misfit : public testing::TestWithParam<Unfit> {};
 
 TEST_P(Misfit, IsRefusedWithoutShowingTheValue)
 {
     double value = 0;
     Console con;
-    valio::vpr(con.out, "v", &value, GetParam());
+    valio::vpr(con.out, "v", &value, GetParam().spec);
     EXPECT_EQ(con.written(), "vpr ERROR\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Specs, Misfit,
-                         testing::Values("%.3lf sec",     // class char, directive for a double
-                                         "%Le",           // a long double for a double
-                                         "hf",            // class long, '%hf' is no directive
-                                         "l",             // class text, '%l' is no directive
-                                         "%ds",           // class text, directive for an int
-                                         "%d lf",         // class double, directive for an int
-                                         "%d%n",          // writes through a pointer
-                                         "%*d", "%.*lf",  // take an extra int
-                                         "%d %d",         // a second directive
-                                         "lld",           // class long, directive for long long
-                                         "%%d",           // no directive at all
-                                         "%1$d",          // positional
-                                         "%lc",           // a wint_t for a char
-                                         "%p d",          // a pointer
-                                         "d%",            // incomplete
-                                         // flags and precisions that C leaves undefined
-                                         "%#d", "%05s", "%.2c", "%'x d",
-                                         // fields too wide for any console
-                                         "%4097d", "%.99999lf", "%99999999999999999999d",
-                                         // integers converted to a narrower type
-                                         "%hhd", "%hhu", "%hd l", "%hhu l", "%Ld",
-                                         // a lone '%' at the end of a long spec
-                                         "d.....................................%"));
+INSTANTIATE_TEST_SUITE_P(
+    Specs, Misfit,
+    testing::Values(
+        Unfit{"CharClassDoubleDirective", "%.3lf sec"}, Unfit{"LongDoubleDirective", "%Le"},
+        Unfit{"LongClassNoDirective", "hf"}, Unfit{"TextClassNoDirective", "l"},
+        Unfit{"TextClassIntDirective", "%ds"}, Unfit{"DoubleClassIntDirective", "%d lf"},
+        Unfit{"WritesThroughAPointer", "%d%n"},
+        // take an extra int
+        Unfit{"StarWidth", "%*d"}, Unfit{"StarPrecision", "%.*lf"},
+        Unfit{"SecondDirective", "%d %d"}, Unfit{"LongClassLongLongDirective", "lld"},
+        Unfit{"NoDirectiveAtAll", "%%d"}, Unfit{"Positional", "%1$d"},
+        Unfit{"WideCharForAChar", "%lc"}, Unfit{"Pointer", "%p d"}, Unfit{"Incomplete", "d%"},
+        // flags and precisions that C leaves undefined
+        Unfit{"AlternateInt", "%#d"}, Unfit{"ZeroPaddedText", "%05s"},
+        Unfit{"PrecisionOfAChar", "%.2c"}, Unfit{"GroupedHex", "%'x d"},
+        // fields too wide for any console
+        Unfit{"FieldBeyondTheLimit", "%4097d"}, Unfit{"PrecisionBeyondTheLimit", "%.99999lf"},
+        Unfit{"FieldBeyondAnInt", "%99999999999999999999d"},
+        // integers converted to a narrower type
+        Unfit{"IntAsSignedChar", "%hhd"}, Unfit{"IntAsUnsignedChar", "%hhu"},
+        Unfit{"LongAsShort", "%hd l"}, Unfit{"LongAsUnsignedChar", "%hhu l"},
+        Unfit{"IntWithLongDoubleFlag", "%Ld"},
+        // a lone '%' at the end of a long spec
+        Unfit{"LonePercentAtTheEnd", "d.....................................%"}),
+    CaseName());
 
 TEST(Display, FittingVariantsAreAllowed)
 {
@@ -242,6 +256,7 @@ TEST(Display, FittingVariantsAreAllowed)
 
 template <class T>
 struct Staged {
+    const char* name;
     T value;
     const char* spec;
     const char* text;
@@ -264,58 +279,78 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Engineering, DoubleStages,
-    testing::Values(
-        DoubleCase{12345.0, "le", "12.345 E3"}, DoubleCase{-0.00047, "le", "-470 E-6"},
-        DoubleCase{5e-7, "le", "500 E-9"}, DoubleCase{100.0, "le", "100 E0"},
-        DoubleCase{-12000.0, "le", "-12 E3"}, DoubleCase{1.0, "le", "1 E0"},
-        DoubleCase{0.01, "le", "10 E-3"}, DoubleCase{1e30, "LE", "1 E30"},
-        DoubleCase{1.7976931348623157e308, "le", "179.769313486 E306"},
-        // an 'e' in the literal text counts as well
-        DoubleCase{12.5, "%.2lf deg", "12.5 E0 deg"}, DoubleCase{-12.5, "lf deg", "-12.5 E0 deg"},
-        // only exponent renderings of a 'g' conversion are written again
-        DoubleCase{1e20, "lg", "100 E18"}, DoubleCase{12345.678, "lg", "12,345.678"},
-        // the width and precision of a '%' spec do not carry over
-        DoubleCase{12345.678, "%.3le", "12.345678 E3"}, DoubleCase{0.000123, "%12.2le", "123 E-6"},
-        // the spec's tail follows, a newline included
-        DoubleCase{12345.0, "le\n", "12.345 E3\n"}, DoubleCase{12345.0, "\n%le", "12.345 E3\n"},
-        DoubleCase{0.5, "%le%%", "500 E-3%"},
-        // text before the '%' does not carry over, nor anything when no
-        // conversion letter follows it
-        DoubleCase{12345.0, "Rate %le", "12.345 E3"}, DoubleCase{1.875, "le %a", "1.875 E0"},
-        // the tail after the first '%' is shown, never used as a format
-        DoubleCase{1.23456, "100%% off %le", "1.23456 E0f %le"}));
+    testing::Values(DoubleCase{"Thousands", 12345.0, "le", "12.345 E3"},
+                    DoubleCase{"NegativeMicro", -0.00047, "le", "-470 E-6"},
+                    DoubleCase{"HundredsOfNano", 5e-7, "le", "500 E-9"},
+                    DoubleCase{"HundredsAtE0", 100.0, "le", "100 E0"},
+                    DoubleCase{"NegativeThousands", -12000.0, "le", "-12 E3"},
+                    DoubleCase{"One", 1.0, "le", "1 E0"},
+                    DoubleCase{"Hundredth", 0.01, "le", "10 E-3"},
+                    DoubleCase{"CapitalLE", 1e30, "LE", "1 E30"},
+                    DoubleCase{"LargestDouble", 1.7976931348623157e308, "le", "179.769313486 E306"},
+                    // an 'e' in the literal text counts as well
+                    DoubleCase{"EInLiteralText", 12.5, "%.2lf deg", "12.5 E0 deg"},
+                    DoubleCase{"EInBareSpecText", -12.5, "lf deg", "-12.5 E0 deg"},
+                    // only exponent renderings of a 'g' conversion are written again
+                    DoubleCase{"GWithExponent", 1e20, "lg", "100 E18"},
+                    DoubleCase{"GWithoutExponentIsGrouped", 12345.678, "lg", "12,345.678"},
+                    // the width and precision of a '%' spec do not carry over
+                    DoubleCase{"PrecisionDoesNotCarryOver", 12345.678, "%.3le", "12.345678 E3"},
+                    DoubleCase{"WidthDoesNotCarryOver", 0.000123, "%12.2le", "123 E-6"},
+                    // the spec's tail follows, a newline included
+                    DoubleCase{"NewlineInTheTail", 12345.0, "le\n", "12.345 E3\n"},
+                    DoubleCase{"NewlineBeforeTheDirective", 12345.0, "\n%le", "12.345 E3\n"},
+                    DoubleCase{"PercentInTheTail", 0.5, "%le%%", "500 E-3%"},
+                    // text before the '%' does not carry over, nor anything when no
+                    // conversion letter follows it
+                    DoubleCase{"TextBeforeTheDirective", 12345.0, "Rate %le", "12.345 E3"},
+                    DoubleCase{"PercentWithoutConversionLetter", 1.875, "le %a", "1.875 E0"},
+                    // the tail after the first '%' is shown, never used as a format
+                    DoubleCase{"TailAfterTheFirstPercentShownAsItIs", 1.23456, "100%% off %le",
+                               "1.23456 E0f %le"}),
+    CaseName());
+
+INSTANTIATE_TEST_SUITE_P(ValuesWithoutExponent, DoubleStages,
+                         testing::Values(DoubleCase{"Zero", 0.0, "le", "0 E0"},
+                                         DoubleCase{"NegativeZero", -0.0, "le", "0 E0"},
+                                         DoubleCase{"ZeroWithATail", 0.0, "%.1lf deg", "0 E0 deg"},
+                                         DoubleCase{"Infinity", inf, "le", "inf"},
+                                         DoubleCase{"NegativeInfinity", -inf, "le", "-inf"},
+                                         DoubleCase{"InfinityWithATail", inf, "lf deg", "inf deg"},
+                                         DoubleCase{"NotANumber", std::nan(""), "le", "nan"}),
+                         CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
-    ValuesWithoutExponent, DoubleStages,
-    testing::Values(DoubleCase{0.0, "le", "0 E0"}, DoubleCase{-0.0, "le", "0 E0"},
-                    DoubleCase{0.0, "%.1lf deg", "0 E0 deg"}, DoubleCase{inf, "le", "inf"},
-                    DoubleCase{-inf, "le", "-inf"}, DoubleCase{inf, "lf deg", "inf deg"},
-                    DoubleCase{std::nan(""), "le", "nan"}));
-
-INSTANTIATE_TEST_SUITE_P(Mended, DoubleStages,
-                         testing::Values(
-                             // a mantissa that the fewest decimals round up to 1000
-                             DoubleCase{999999.9999999, "le", "1 E6"},
-                             DoubleCase{-999999.9999999, "le", "-1 E6"},
-                             DoubleCase{999.9999999999, "lg", "1 E3"},
-                             // below 1e-308, where 10^-e alone is beyond the double range
-                             DoubleCase{1e-310, "le", "100 E-312"},
-                             DoubleCase{5e-324, "le", "4.940656458 E-324"}));
+    Mended, DoubleStages,
+    testing::Values(
+        // a mantissa that the fewest decimals round up to 1000
+        DoubleCase{"MantissaRoundedUpToAThousand", 999999.9999999, "le", "1 E6"},
+        DoubleCase{"NegativeMantissaRoundedUpToAThousand", -999999.9999999, "le", "-1 E6"},
+        DoubleCase{"GMantissaRoundedUpToAThousand", 999.9999999999, "lg", "1 E3"},
+        // below 1e-308, where 10^-e alone is beyond the double range
+        DoubleCase{"Subnormal", 1e-310, "le", "100 E-312"},
+        DoubleCase{"SmallestSubnormal", 5e-324, "le", "4.940656458 E-324"}),
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Grouping, DoubleStages,
-    testing::Values(DoubleCase{-1234.5, "lf", "-1,234.5"}, DoubleCase{-123.5, "lf", "-123.5"},
-                    DoubleCase{1234567.125, "lf\n", "1,234,567.125\n"},
-                    DoubleCase{1000.0, "lf", "1,000"}, DoubleCase{999.0, "lf", "999"},
-                    DoubleCase{0.0001234, "lf", "0.0001234"},
-                    DoubleCase{-1234.0, "%12.2lf", "    -1,234.00"},
-                    DoubleCase{1e30, "lf", "1,000,000,000,000,000,019,884,624,838,656"},
-                    // a comma just after the first digit
-                    DoubleCase{123456789012345678.0, "lf", "123,456,789,012,345,680"},
-                    // the literal text around the number is left alone
-                    DoubleCase{1234.5, "%.1lf mm (approx.)\n", "1,234.5 mm (approx.)\n"},
-                    DoubleCase{1234567.0, "lf m2", "1,234,567 m2"},
-                    DoubleCase{1234.5, "No. 3: %.1lf", "No. 3: 1,234.5"}));
+    testing::Values(
+        DoubleCase{"NegativeThousands", -1234.5, "lf", "-1,234.5"},
+        DoubleCase{"NegativeHundreds", -123.5, "lf", "-123.5"},
+        DoubleCase{"MillionsWithANewline", 1234567.125, "lf\n", "1,234,567.125\n"},
+        DoubleCase{"Thousand", 1000.0, "lf", "1,000"},
+        DoubleCase{"BelowAThousand", 999.0, "lf", "999"},
+        DoubleCase{"DecimalsAreNotGrouped", 0.0001234, "lf", "0.0001234"},
+        DoubleCase{"FieldGrowsByTheComma", -1234.0, "%12.2lf", "    -1,234.00"},
+        DoubleCase{"ThirtyOneDigits", 1e30, "lf", "1,000,000,000,000,000,019,884,624,838,656"},
+        // a comma just after the first digit
+        DoubleCase{"CommaAfterTheFirstDigit", 123456789012345678.0, "lf",
+                   "123,456,789,012,345,680"},
+        // the literal text around the number is left alone
+        DoubleCase{"TextAroundLeftAlone", 1234.5, "%.1lf mm (approx.)\n", "1,234.5 mm (approx.)\n"},
+        DoubleCase{"DigitInTheUnits", 1234567.0, "lf m2", "1,234,567 m2"},
+        DoubleCase{"DigitInTheTextBefore", 1234.5, "No. 3: %.1lf", "No. 3: 1,234.5"}),
+    CaseName());
 
 using FloatCase = Staged<float>;
 class FloatStages : public testing::TestWithParam<FloatCase> {};
@@ -327,14 +362,18 @@ TEST_P(FloatStages, Show)
 
 INSTANTIATE_TEST_SUITE_P(
     InFloatPrecision, FloatStages,
-    testing::Values(FloatCase{1500.0f, "e", "1.5 E3"}, FloatCase{1500.0f, "f", "1,500"},
+    testing::Values(FloatCase{"Engineering", 1500.0f, "e", "1.5 E3"},
+                    FloatCase{"Grouped", 1500.0f, "f", "1,500"},
                     // 0.1f is 0.100000001490116...: scaled in double it would show decimals
-                    FloatCase{0.1f, "e", "100 E-3"}, FloatCase{-12000.0f, "E", "-12 E3"},
-                    FloatCase{0.0f, "e", "0 E0"},
-                    FloatCase{std::numeric_limits<float>::infinity(), "e", "inf"},
-                    FloatCase{1e-45f, "e", "1.4012985 E-45"}));
+                    FloatCase{"ScaledInFloat", 0.1f, "e", "100 E-3"},
+                    FloatCase{"CapitalE", -12000.0f, "E", "-12 E3"},
+                    FloatCase{"Zero", 0.0f, "e", "0 E0"},
+                    FloatCase{"Infinity", std::numeric_limits<float>::infinity(), "e", "inf"},
+                    FloatCase{"SmallestSubnormal", 1e-45f, "e", "1.4012985 E-45"}),
+    CaseName());
 
 struct Grouped {
+    const char* name;
     const char* label;
     long long value;
     const char* spec;
@@ -368,24 +407,30 @@ TEST_P(IntegerGrouping, Show)
 
 INSTANTIATE_TEST_SUITE_P(
     Classes, IntegerGrouping,
-    testing::Values(Grouped{"", 123456789, "ld", "123,456,789"}, Grouped{"", -12, "ld", "-12"},
-                    Grouped{"Speed", 1234567, "ld", "Speed = 1,234,567"},
-                    Grouped{"Speed", 1234, "d", "Speed = 1,234"}, Grouped{"", -1000, "d", "-1,000"},
-                    Grouped{"", 100, "d", "100"}, Grouped{"", 1234, "%8d", "    1,234"},
-                    Grouped{"", 4000000000, "u", "4,000,000,000"},
-                    Grouped{"", 1234, "d rpm", "1,234 rpm"},
+    testing::Values(Grouped{"LongMillions", "", 123456789, "ld", "123,456,789"},
+                    Grouped{"NegativeLongBelowAThousand", "", -12, "ld", "-12"},
+                    Grouped{"LabelledLong", "Speed", 1234567, "ld", "Speed = 1,234,567"},
+                    Grouped{"LabelledInt", "Speed", 1234, "d", "Speed = 1,234"},
+                    Grouped{"NegativeThousand", "", -1000, "d", "-1,000"},
+                    Grouped{"Hundred", "", 100, "d", "100"},
+                    Grouped{"FieldGrowsByTheComma", "", 1234, "%8d", "    1,234"},
+                    Grouped{"UnsignedBillions", "", 4000000000, "u", "4,000,000,000"},
+                    Grouped{"UnitsAfterTheNumber", "", 1234, "d rpm", "1,234 rpm"},
                     // classes 0 to 3 are never grouped
-                    Grouped{"", 12345, "hd", "12345"}, Grouped{"", 65535, "hu", "65535"},
-                    Grouped{"", 'Y', "c", "Y"}, Grouped{"", 49, "%d c", "49 c"},
+                    Grouped{"ShortIsNotGrouped", "", 12345, "hd", "12345"},
+                    Grouped{"UnsignedShortIsNotGrouped", "", 65535, "hu", "65535"},
+                    Grouped{"CharIsNotGrouped", "", 'Y', "c", "Y"},
+                    Grouped{"CharAsANumberIsNotGrouped", "", 49, "%d c", "49 c"},
                     // only the number is grouped: digits and points in the
                     // literal text around it are left alone
-                    Grouped{"", 1234, "%d pt.", "1,234 pt."},
-                    Grouped{"", 1234, "%d mm2\n", "1,234 mm2\n"},
-                    Grouped{"", 1234567, "%ld mm2\n", "1,234,567 mm2\n"},
-                    Grouped{"", 12345, "No. 5: %d", "No. 5: 12,345"},
-                    Grouped{"", 123456, "d Nm x10", "123,456 Nm x10"},
-                    Grouped{"", 1234, "%%5 %-7d|", "%5 1,234   |"},
-                    Grouped{"", 42, "%05d (v2.0)", "00,042 (v2.0)"}));
+                    Grouped{"PointInTheTextAfter", "", 1234, "%d pt.", "1,234 pt."},
+                    Grouped{"DigitInTheUnits", "", 1234, "%d mm2\n", "1,234 mm2\n"},
+                    Grouped{"DigitInTheUnitsOfALong", "", 1234567, "%ld mm2\n", "1,234,567 mm2\n"},
+                    Grouped{"DigitInTheTextBefore", "", 12345, "No. 5: %d", "No. 5: 12,345"},
+                    Grouped{"DigitsInABareSpecsText", "", 123456, "d Nm x10", "123,456 Nm x10"},
+                    Grouped{"LeftAlignedAfterAPercent", "", 1234, "%%5 %-7d|", "%5 1,234   |"},
+                    Grouped{"ZeroPaddedWithAVersion", "", 42, "%05d (v2.0)", "00,042 (v2.0)"}),
+    CaseName());
 
 // vin
 
@@ -487,7 +532,7 @@ INSTANTIATE_TEST_SUITE_P(
               "5 ........................................"
               "..........................................................\n",
               "0", 5}),
-    [](const testing::TestParamInfo<Entry>& info) { return info.param.name; });
+    CaseName());
 
 TEST(Enter, EndOfInputStoresTheDefault)
 {
@@ -577,6 +622,7 @@ TEST(EnterText, LongReplyIsCutToTheTextSizeAndConsumedWhole)
 // newline; the rest of the line is read and dropped.
 
 struct Cut {
+    const char* name;
     std::size_t length;  // of the line, up to its CR or newline
     const char* end;
     std::size_t kept;
@@ -605,11 +651,16 @@ TEST_P(LineLimit, KeepsTheFirstCharactersAndDropsTheRest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, LineLimit,
-                         testing::Values(Cut{4095, "\n", 4095}, Cut{4096, "\n", 4096},
-                                         Cut{4097, "\n", 4096}, Cut{1 << 20, "\n", 4096},
-                                         Cut{4095, "\r\n", 4095}, Cut{4096, "\r\n", 4096},
+                         testing::Values(Cut{"BelowTheLimit", 4095, "\n", 4095},
+                                         Cut{"AtTheLimit", 4096, "\n", 4096},
+                                         Cut{"AboveTheLimit", 4097, "\n", 4096},
+                                         Cut{"Mebibyte", 1 << 20, "\n", 4096},
+                                         Cut{"CrLfBelowTheLimit", 4095, "\r\n", 4095},
+                                         Cut{"CrLfAtTheLimit", 4096, "\r\n", 4096},
                                          // only the CR just before the newline is dropped
-                                         Cut{4094, "\r\r\n", 4095}, Cut{4095, "\r\r\n", 4096}));
+                                         Cut{"TwoCrsBelowTheLimit", 4094, "\r\r\n", 4095},
+                                         Cut{"TwoCrsAtTheLimit", 4095, "\r\r\n", 4096}),
+                         CaseName());
 
 // The forms without streams, on standard input and output.
 class StandardStreams : public testing::Test {

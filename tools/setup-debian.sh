@@ -14,8 +14,8 @@ package=("${tests[@]}" dpkg-dev file)
 # The Windows build: MinGW-w64 with POSIX threads, GoogleTest's sources to
 # build the tests with, and Wine to run them.
 windows=("${calculator[@]}" g++-mingw-w64-x86-64-posix googletest wine)
-ci=("${package[@]}" "${windows[@]}" git lintian clang libclang-rt-14-dev clang-tidy clang-format cppcheck
-	g++-multilib libc++-14-dev libc++abi-14-dev valgrind time)
+ci=("${package[@]}" "${windows[@]}" git lintian clang libclang-rt-14-dev clang-tidy clang-format
+	cppcheck g++-multilib libc++-14-dev libc++abi-14-dev valgrind time shellcheck)
 
 case ${1:-} in
 calculator) wanted=("${calculator[@]}") ;;

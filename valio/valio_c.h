@@ -14,7 +14,7 @@
  * can be copied into another project as they are; a test holds them to
  * the project's version. */
 #define VALIO_VERSION_MAJOR 0
-#define VALIO_VERSION_MINOR 1
+#define VALIO_VERSION_MINOR 2
 #define VALIO_VERSION_PATCH 0
 
 #include <stdint.h>
