@@ -22,7 +22,9 @@
 #include <type_traits>
 
 #ifdef _WIN32  // the platform part, below
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
 #include <windows.h>
 #include <xmmintrin.h>
 
