@@ -1041,44 +1041,56 @@ bool spelled(const char*& p, const char* word)
     return true;
 }
 
-// How much of s glibc's scanf takes for "%f" or "%lf", blanks skipped: a
-// sign, then "nan", "inf" or "infinity", or digits with one point and an
-// exponent, hexadecimal after "0x".  It stops at the first character that
-// cannot go on, whether or not a number ends there; 0 where the directive
-// fails: a sign or "0x" with nothing after it, a word begun but not ended.
-std::size_t scanned(const char* s)
+// The length of the "nan", "inf" or "infinity" at p, in either case; 0
+// for a word begun but not ended.
+std::size_t word_at(const char* p)
 {
-    const char* p = s;
-    p += *p == '+' || *p == '-';
-    auto sign = static_cast<std::size_t>(p - s);
     if (lower(*p) == 'n')
-        return spelled(p, "nan") ? sign + 3 : 0;
-    if (lower(*p) == 'i') {
-        if (!spelled(p, "inf") || (lower(*p) == 'i' && !spelled(p, "inity")))
-            return 0;
-        return static_cast<std::size_t>(p - s);
-    }
-    bool hex = p[0] == '0' && lower(p[1]) == 'x';
+        return spelled(p, "nan") ? 3 : 0;
+    if (!spelled(p, "inf"))
+        return 0;
+    if (lower(*p) != 'i')
+        return 3;
+    return spelled(p, "inity") ? 8 : 0;
+}
+
+// The length of the number at p as scanf takes it: digits with one point
+// and an exponent, hexadecimal after "0x"; 0 for none, or "0x" alone.  It
+// stops at the first character that cannot go on, whether or not a number
+// ends there.
+std::size_t number_at(const char* p)
+{
+    const char* q = p;
+    bool hex = q[0] == '0' && lower(q[1]) == 'x';
     if (hex)
-        p += 2;
+        q += 2;
     char exp = hex ? 'p' : 'e';
     bool digit = false;
     bool point = false;
     bool exponent = false;
-    for (;; p++) {
-        if (one_of(*p, "0123456789") || (hex && !exponent && one_of(*p, "abcdefABCDEF")))
+    for (;; q++) {
+        if (one_of(*q, "0123456789") || (hex && !exponent && one_of(*q, "abcdefABCDEF")))
             digit = true;
-        else if (exponent && lower(p[-1]) == exp && (*p == '+' || *p == '-'))
+        else if (exponent && lower(q[-1]) == exp && (*q == '+' || *q == '-'))
             continue;
-        else if (digit && !exponent && lower(*p) == exp)
+        else if (digit && !exponent && lower(*q) == exp)
             exponent = point = true;
-        else if (!point && *p == '.')
+        else if (!point && *q == '.')
             point = true;
         else
             break;
     }
-    auto n = static_cast<std::size_t>(p - s);
-    return n == sign + (hex ? 2 : 0) ? 0 : n;
+    auto n = static_cast<std::size_t>(q - p);
+    return n == (hex ? 2 : 0) ? 0 : n;
+}
+
+// How much of s glibc's scanf takes for "%f" or "%lf", blanks skipped: a
+// sign, then a word or a number; 0 where the directive fails.
+std::size_t scanned(const char* s)
+{
+    std::size_t sign = *s == '+' || *s == '-' ? 1 : 0;
+    std::size_t n = one_of(lower(s[sign]), "ni") ? word_at(s + sign) : number_at(s + sign);
+    return n == 0 ? 0 : sign + n;
 }
 
 // A floating-point reply as glibc's scanf reads it, whichever of the six
