@@ -524,9 +524,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "roller-radius: note: read '10 50 6.2348' as 10\n"},
         Exchange{"BlanksAroundAndBlankReply", " 10 ", "30\t", "   ", 0, radius("5.0005"), ""},
         // a reply is told as text, whatever bytes it holds
-        Exchange{"ControlBytesAreShownEscaped", "\x1b[2J5", "\\", "", 0, radius("2.5021"),
+        Exchange{"ControlBytesAreShownEscaped", "\x1b[2J5", "\\", "\x7f", 0, radius("2.5021"),
                  "roller-radius: note: read '\\x1b[2J5' as 0.25\n"
-                 "roller-radius: note: read '\\x5c' as 2\n"},
+                 "roller-radius: note: read '\\x5c' as 2\n"
+                 "roller-radius: note: read '\\x7f' as 0.1\n"},
         Exchange{"NegativeRadiusIsPrinted", "1", "1", "0.5", 0, radius("-0.2500"), ""},
         // computed in doubles everywhere, never in extended precision
         Exchange{"DoubleArithmetic", "1", "3", "0.9999999999999999", 0,
@@ -553,6 +554,7 @@ TEST(Calculator, EndOfInputKeepsTheRemainingDefaults)
     EXPECT_EQ(s.finish(), 0);
     // d = 1, m = 2, g = 0.1: (0.16 + 0.25 - 0.25) / 1.8
     EXPECT_EQ(s.rest(), "\nRadius of curvature = 0.0889\n");
+    EXPECT_EQ(s.err, "");  // the end of input draws no note
 }
 
 TEST(Calculator, LastLineWithoutNewlineIsAReply)
