@@ -1,10 +1,16 @@
 // roller-radius: asks for the roller diameter, the measurement across the
 // rollers and the gap, and prints the radius of curvature of the arc.
+#ifdef _WIN32  // the platform part, below
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -14,12 +20,46 @@
 
 namespace {
 
+// ---- Platform ------------------------------------------------------------
+//
 // Standard input as the dialogue reads it.  Runs that share one standard
 // input each take only their own lines, as the shell's read does.  A file
 // is read ahead, and leave_stdin() sets its offset back.  A pipe or a
 // terminal cannot be read back, so it is read a byte at a time and nothing
 // past the last line read leaves it.
-//
+#ifdef _WIN32
+
+// Files and pipes are read in binary mode, since in text mode a 0x1A byte
+// would end them (the CR of a CR LF valio drops itself).  The console stays
+// in text mode, where Ctrl-Z and Enter at the start of a line end the
+// input, as Windows users expect.  A pipe in message mode keeps what a read
+// does not take, so no bytes are lost to it.
+DWORD stdin_type() { return GetFileType(GetStdHandle(STD_INPUT_HANDLE)); }
+
+std::FILE* shared_stdin()
+{
+    DWORD type = stdin_type();
+    if (type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE)
+        _setmode(_fileno(stdin), _O_BINARY);
+    if (type != FILE_TYPE_DISK)
+        std::setvbuf(stdin, nullptr, _IONBF, 0);
+    return stdin;
+}
+
+// fflush() sets no offset back here: the file's is set to the stream's
+// own position, just after the last line read.
+void leave_stdin(std::FILE* in)
+{
+    if (stdin_type() == FILE_TYPE_DISK) {
+        __int64 at = _ftelli64(in);
+        if (at >= 0)
+            _lseeki64(_fileno(in), at, SEEK_SET);
+    }
+    std::fclose(in);
+}
+
+#else  // POSIX
+
 // Packet input hands each read one packet and drops what the read does not
 // take.  A datagram or sequenced-packet socket says so, and is refused: a
 // datagram may be larger than any buffer.  Nothing tells a pipe in packet
@@ -94,6 +134,9 @@ void leave_stdin(std::FILE* in)
     std::fflush(in);
     std::fclose(in);
 }
+
+#endif
+// ---- End of the platform part ----------------------------------------------
 
 // Says on standard error that a stream failed, and why.
 void report(const char* what)

@@ -70,3 +70,15 @@ if(TARGET roller-radius)  # built for the tests too
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright
           COMPONENT calculator)
 endif()
+
+# For a Windows PC, cpack -G ZIP takes the program alone, with what its
+# user reads beside it (package.cmake).
+if(WIN32 AND TARGET roller-radius)
+  configure_file(${PROJECT_SOURCE_DIR}/docs/running-on-windows.txt.in
+                 ${PROJECT_BINARY_DIR}/RUNNING.txt @ONLY NEWLINE_STYLE CRLF)
+  install(TARGETS roller-radius RUNTIME DESTINATION . COMPONENT windows_zip EXCLUDE_FROM_ALL)
+  install(FILES ${PROJECT_BINARY_DIR}/RUNNING.txt ${PROJECT_SOURCE_DIR}/README.md DESTINATION .
+          COMPONENT windows_zip EXCLUDE_FROM_ALL)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt
+          COMPONENT windows_zip EXCLUDE_FROM_ALL)
+endif()

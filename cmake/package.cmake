@@ -45,10 +45,21 @@ pkg-config file, the manual page valio(3) and example programs.")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
-# Installed into the staging folder as DESTDIR, under the prefix /usr
-# itself, for which valio.pc is then written.
-set(CPACK_SET_DESTDIR ON)
-set(CPACK_INSTALL_PREFIX /usr)
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb-prebuild.cmake)
-set(CPACK_GENERATOR DEB)
+# For Windows, cpack -G ZIP makes roller-radius-VERSION-win64.zip instead:
+# the program, README.md, LICENSE.txt and RUNNING.txt, on running it from
+# a Command Prompt or PowerShell, in one folder.
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_ALL windows_zip)
+  set(CPACK_ARCHIVE_WINDOWS_ZIP_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-win64)
+  set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+else()
+  # Installed into the staging folder as DESTDIR, under the prefix /usr
+  # itself, for which valio.pc is then written.
+  set(CPACK_SET_DESTDIR ON)
+  set(CPACK_INSTALL_PREFIX /usr)
+  set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb-prebuild.cmake)
+  set(CPACK_GENERATOR DEB)
+endif()
 include(CPack)

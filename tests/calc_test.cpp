@@ -1,12 +1,21 @@
 // The calculator as its users run it: the built binary behind pipes, each
 // reply written only once its whole prompt has been read.
 #include <fcntl.h>
+
+#ifdef _WIN32  // the platform part, below
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <io.h>
+#include <psapi.h>
+#else
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include "case_name.h"
+#include "console.h"
 
 namespace {
 
@@ -40,45 +50,299 @@ struct Setup {
     std::size_t stdout_filled = 0;  // bytes already in a non-blocking output pipe
 };
 
+// ---- Platform ------------------------------------------------------------
+//
+// The calculator started on three pipes (start), a wait for its output
+// (wait_for_output), its end (reap) and its removal (stop); the folder for
+// temporary files; its output read with a newline for each line end.  On
+// Windows, where the POSIX-only tests are skipped, the setups and faults
+// that they make are not there: standing in for them are functions that
+// those tests never reach.
+#ifdef _WIN32
+
+using Process = HANDLE;
+
+// The child's end of a pipe, or a descriptor given in the setup, as a
+// handle that the child inherits.
+HANDLE inherited(int fd)
+{
+    auto h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    SetHandleInformation(h, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    return h;
+}
+
+// Starts the program with the child's ends of the pipes, or the setup's
+// input, as its standard streams, and closes them here.
+Process start(const Setup& setup, int in[2], int out[2], int err[2])
+{
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    int child_in = setup.stdin_fd >= 0 ? setup.stdin_fd : in[0];
+    si.hStdInput = setup.stdin_closed ? nullptr : inherited(child_in);
+    si.hStdOutput = inherited(out[1]);
+    si.hStdError = inherited(err[1]);
+    PROCESS_INFORMATION pi{};
+    char command[] = "roller-radius";
+    if (!CreateProcessA(ROLLER_RADIUS, command, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si,
+                        &pi))
+        ADD_FAILURE() << "CreateProcess: error " << GetLastError();
+    CloseHandle(pi.hThread);
+    for (int fd : {in[0], out[1], err[1]})
+        close(fd);
+    return pi.hProcess;
+}
+
+// Which of the outputs (fd -1: none) have bytes or have ended; waits for
+// one at most ms milliseconds.  Windows pipes have no poll(), so they are
+// looked at every millisecond.
+bool wait_for_output(const int fd[2], bool ready[2], long ms)
+{
+    auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    do {
+        for (int i = 0; i < 2; i++) {
+            DWORD bytes = 0;
+            ready[i] =
+                fd[i] >= 0 && (!PeekNamedPipe(reinterpret_cast<HANDLE>(_get_osfhandle(fd[i])),
+                                              nullptr, 0, nullptr, &bytes, nullptr) ||
+                               bytes > 0);
+        }
+        if (ready[0] || ready[1])
+            return true;
+        Sleep(1);
+    } while (Clock::now() < deadline);
+    return false;
+}
+
+// The exit status, and the peak of the process's working set.
+int reap(Process p, long& peak_kb)
+{
+    WaitForSingleObject(p, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(p, &status);
+    PROCESS_MEMORY_COUNTERS memory{};
+    if (GetProcessMemoryInfo(p, &memory, sizeof memory))
+        peak_kb = static_cast<long>(memory.PeakWorkingSetSize / 1024);
+    CloseHandle(p);
+    return static_cast<int>(status);
+}
+
+void stop(Process p)
+{
+    TerminateProcess(p, 255);
+    WaitForSingleObject(p, INFINITE);
+    CloseHandle(p);
+}
+
+std::string temp_dir() { return std::getenv("TEMP"); }
+
+// Standard output and error are in text mode, as a Windows console
+// program's are: every line ends in CR LF.
+std::string without_line_ends(const std::string& bytes)
+{
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); i++)
+        if (bytes.compare(i, 2, "\r\n") != 0)
+            text += bytes[i];
+    return text;
+}
+
+// Under Wine each read from a pipe is a call to its server: a byte at a
+// time, as the calculator reads a pipe, a mebibyte takes minutes.
+bool wine() { return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr; }
+
+// Of the process's state only its end is told here: 'Z' once it has
+// ended, '?' before.
+char process_state(Process p) { return WaitForSingleObject(p, 0) == WAIT_OBJECT_0 ? 'Z' : '?'; }
+
+// Standing in for what only the POSIX-only tests use.
+long proc_field(Process, const char*, const std::string&) { return -1; }
+struct Unreadable {
+    int in;
+    int hang_up = -1;
+};
+Unreadable directory() { return {-1}; }
+Unreadable write_only() { return {-1}; }
+Unreadable hung_up_terminal() { return {-1}; }
+Unreadable reset_connection() { return {-1}; }
+int packet_pipe(const std::string&) { return -1; }
+std::vector<Unreadable> packet_sockets(const std::string&) { return {}; }
+
+#else  // POSIX
+
+using Process = pid_t;
+
+Process start(const Setup& setup, int in[2], int out[2], int err[2])
+{
+    signal(SIGPIPE, SIG_IGN);  // the program may leave before reading a reply
+    if (setup.stdout_filled > 0) {
+        fcntl(out[1], F_SETPIPE_SZ, setup.stdout_filled);
+        std::string filler(setup.stdout_filled, 'x');
+        if (write(out[1], filler.data(), filler.size()) != static_cast<ssize_t>(filler.size()))
+            ADD_FAILURE() << "filling the output pipe";
+        fcntl(out[1], F_SETFL, fcntl(out[1], F_GETFL) | O_NONBLOCK);
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(setup.stdin_fd >= 0 ? setup.stdin_fd : in[0], 0);
+        if (setup.stdin_nonblocking)
+            fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
+        if (setup.stdout_path != nullptr)
+            dup2(open(setup.stdout_path, O_WRONLY), 1);
+        else
+            dup2(out[1], 1);
+        dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+            close(fd);
+        if (setup.stdin_closed)
+            close(0);
+        if (setup.stdout_closed)
+            close(1);
+        execl(ROLLER_RADIUS, ROLLER_RADIUS, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    return pid;
+}
+
+bool wait_for_output(const int fd[2], bool ready[2], long ms)
+{
+    pollfd fds[2] = {{fd[0], POLLIN, 0}, {fd[1], POLLIN, 0}};
+    if (poll(fds, 2, static_cast<int>(ms)) <= 0)
+        return false;
+    for (int i = 0; i < 2; i++)
+        ready[i] = fd[i] >= 0 && fds[i].revents != 0;
+    return true;
+}
+
+int reap(Process pid, long& peak_kb)
+{
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    peak_kb = usage.ru_maxrss;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void stop(Process pid)
+{
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+std::string temp_dir() { return "/tmp"; }
+
+bool wine() { return false; }
+
+std::string without_line_ends(const std::string& bytes) { return bytes; }
+
+// The process's state, as /proc tells it: 'S' while it sleeps, as it does
+// when it waits for input, 'Z' once it has ended.
+char process_state(Process pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    std::size_t at = stat.rfind(") ");  // after the command name
+    return at != std::string::npos ? stat[at + 2] : '?';
+}
+
+// A field of a running process's /proc file, such as its high-water mark
+// of resident memory or how much it has read.
+long proc_field(Process pid, const char* file, const std::string& field)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, field.size(), field) == 0)
+            return std::atol(line.c_str() + field.size());
+    return -1;
+}
+
+// Something in place of standard input that cannot be read, and the end
+// whose closing breaks it (-1 when it is broken from the start).
+struct Unreadable {
+    int in;
+    int hang_up = -1;
+};
+
+Unreadable directory() { return {open(".", O_RDONLY | O_DIRECTORY)}; }
+
+Unreadable write_only() { return {open("/dev/null", O_WRONLY)}; }
+
+// A terminal whose other side goes away, as when a session hangs up.
+Unreadable hung_up_terminal()
+{
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    fcntl(master, F_SETFD, FD_CLOEXEC);  // only the test holds it
+    grantpt(master);
+    unlockpt(master);
+    return {open(ptsname(master), O_RDWR | O_NOCTTY), master};
+}
+
+// A TCP connection on the loopback that the peer resets.
+Unreadable reset_connection()
+{
+    int server = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    bind(server, reinterpret_cast<sockaddr*>(&addr), len);
+    listen(server, 1);
+    getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len);
+    int client = socket(AF_INET, SOCK_STREAM, 0);
+    connect(client, reinterpret_cast<sockaddr*>(&addr), len);
+    int peer = accept4(server, nullptr, nullptr, SOCK_CLOEXEC);  // only the test holds it
+    close(server);
+    linger now{1, 0};  // closing sends a reset
+    setsockopt(peer, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    return {client, peer};
+}
+
+// A pipe in packet mode that holds bytes, its writing end closed; -1 when
+// it cannot be had.
+int packet_pipe(const std::string& bytes)
+{
+    int fd[2];
+    if (pipe2(fd, O_DIRECT) != 0)
+        return -1;
+    bool written = write(fd[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    close(fd[1]);
+    return written ? fd[0] : -1;
+}
+
+// A local socket pair of each packet type, sequenced and datagram, with
+// bytes sent to the first end from the second (-1 when it cannot be had).
+std::vector<Unreadable> packet_sockets(const std::string& bytes)
+{
+    std::vector<Unreadable> sockets;
+    for (int type : {SOCK_SEQPACKET, SOCK_DGRAM}) {
+        int fd[2];
+        if (socketpair(AF_UNIX, type, 0, fd) != 0 ||
+            write(fd[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+            sockets.push_back({-1});
+        else
+            sockets.push_back({fd[0], fd[1]});
+    }
+    return sockets;
+}
+
+#endif
+// ---- End of the platform part ----------------------------------------------
+
 // roller-radius running behind pipes.  Every wait is bounded, so a
 // program that never shows its prompt fails the test instead of hanging it.
 class Session {
 public:
     explicit Session(Setup setup = {})
     {
-        signal(SIGPIPE, SIG_IGN);  // the program may leave before reading a reply
         int in[2], out[2], err[2];
-        if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0)
+        if (make_pipe(in) != 0 || make_pipe(out) != 0 || make_pipe(err) != 0)
             ADD_FAILURE() << "pipe";
-        if (setup.stdout_filled > 0) {
-            fcntl(out[1], F_SETPIPE_SZ, setup.stdout_filled);
-            std::string filler(setup.stdout_filled, 'x');
-            if (write(out[1], filler.data(), filler.size()) != static_cast<ssize_t>(filler.size()))
-                ADD_FAILURE() << "filling the output pipe";
-            fcntl(out[1], F_SETFL, fcntl(out[1], F_GETFL) | O_NONBLOCK);
-        }
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(setup.stdin_fd >= 0 ? setup.stdin_fd : in[0], 0);
-            if (setup.stdin_nonblocking)
-                fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
-            if (setup.stdout_path != nullptr)
-                dup2(open(setup.stdout_path, O_WRONLY), 1);
-            else
-                dup2(out[1], 1);
-            dup2(err[1], 2);
-            for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
-                close(fd);
-            if (setup.stdin_closed)
-                close(0);
-            if (setup.stdout_closed)
-                close(1);
-            execl(ROLLER_RADIUS, ROLLER_RADIUS, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        close(err[1]);
+        process_ = start(setup, in, out, err);
+        running_ = true;
         if (setup.stdin_fd >= 0)
             close(setup.stdin_fd);
         in_ = in[1];
@@ -88,10 +352,8 @@ public:
 
     ~Session()
     {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
+        if (running_)
+            stop(process_);
         for (int fd : {in_, out_, err_})
             if (fd >= 0)
                 close(fd);
@@ -131,6 +393,7 @@ public:
 
     // Ends the input, collects the rest of both outputs and returns the exit
     // status (-1 when the program was killed or did not end).
+    // Its bytes are checked against the platform's line ends.
     int finish()
     {
         if (in_ >= 0)
@@ -138,15 +401,13 @@ public:
         auto deadline = Clock::now() + 5s;
         while (pump(deadline)) {
         }
-        int status = 0;
-        rusage usage{};
-        wait4(pid_, &status, 0, &usage);
-        peak_kb = usage.ru_maxrss;
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        EXPECT_EQ(raw_out_, with_line_ends(out)) << "the line ends of standard output";
+        EXPECT_EQ(raw_err_, with_line_ends(err)) << "the line ends of standard error";
+        running_ = false;
+        return reap(process_, peak_kb);
     }
 
-    pid_t pid() const { return pid_; }
+    Process process() const { return process_; }
 
     // Waits until the program sleeps, which after its prompt it does only
     // when it waits for input.
@@ -158,43 +419,41 @@ public:
     // Standard output not yet matched by expect().
     std::string rest() const { return out.substr(seen_); }
 
-    std::string out, err;
-    long peak_kb = 0;  // the program's peak resident memory, once finished
+    std::string out, err;  // as text, each line ending in a newline
+    long peak_kb = 0;      // the program's peak resident memory, once finished
 
 private:
     // Waits at most five seconds for the program's state to be state.
     testing::AssertionResult comes_to(char state, const char* what) const
     {
         auto deadline = Clock::now() + 5s;
-        std::string stat;
+        char now = '?';
         do {
-            std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
-            std::getline(in, stat);
-            std::size_t at = stat.rfind(") ");  // after the command name
-            if (at != std::string::npos && stat[at + 2] == state)
+            if ((now = process_state(process_)) == state)
                 return testing::AssertionSuccess();
             usleep(1000);
         } while (Clock::now() < deadline);
-        return testing::AssertionFailure() << "the program does not " << what << ": " << stat;
+        return testing::AssertionFailure() << "the program does not " << what << ": state " << now;
     }
 
     // Waits for output on either pipe; false at the end of both or the deadline.
     bool pump(Clock::time_point deadline)
     {
-        pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+        int fds[2] = {out_, err_};
+        bool ready[2] = {};
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if ((out_ < 0 && err_ < 0) || left.count() <= 0 ||
-            poll(fds, 2, static_cast<int>(left.count())) <= 0)
+            !wait_for_output(fds, ready, left.count()))
             return false;
-        bool got_out = drain(fds[0], out_, out);
-        bool got_err = drain(fds[1], err_, err);
+        bool got_out = ready[0] && drain(out_, raw_out_);
+        bool got_err = ready[1] && drain(err_, raw_err_);
+        out = without_line_ends(raw_out_);
+        err = without_line_ends(raw_err_);
         return got_out || got_err;
     }
 
-    static bool drain(const pollfd& p, int& fd, std::string& to)
+    static bool drain(int& fd, std::string& to)
     {
-        if (fd < 0 || p.revents == 0)
-            return false;
         char buf[4096];
         ssize_t n = read(fd, buf, sizeof buf);
         if (n <= 0) {
@@ -206,8 +465,10 @@ private:
         return true;
     }
 
-    pid_t pid_ = -1;
+    Process process_{};
+    bool running_ = false;
     int in_ = -1, out_ = -1, err_ = -1;
+    std::string raw_out_, raw_err_;  // the bytes as written
     std::size_t seen_ = 0;
 };
 
@@ -307,6 +568,7 @@ TEST(Calculator, LastLineWithoutNewlineIsAReply)
 
 TEST(Calculator, LostOutputIsAFailure)
 {
+    POSIX_ONLY("Windows has no /dev/full, and a program always has some standard output");
     Session full({.stdout_path = "/dev/full"});
     full.send("\n\n\n");
     EXPECT_EQ(full.finish(), 1);
@@ -350,6 +612,8 @@ TEST(Calculator, DialogueEndsAtTheFirstLostPrompt)
 
 TEST(Hostile, MebibyteReplyIsReadWholeAsOneLine)
 {
+    if (wine())
+        GTEST_SKIP() << "Wine reads a pipe a byte at a time too slowly for the test's bounds";
     Session s;
     ASSERT_TRUE(s.expect(prompt_d));
     s.send("10" + std::string(1 << 20, 'x') + "\n");
@@ -363,6 +627,8 @@ TEST(Hostile, MebibyteReplyIsReadWholeAsOneLine)
 
 TEST(Hostile, MebibyteNumberIsNoRadius)
 {
+    if (wine())
+        GTEST_SKIP() << "Wine reads a pipe a byte at a time too slowly for the test's bounds";
     Session s;
     ASSERT_TRUE(s.expect(prompt_d));
     s.send(std::string(1 << 20, '9') + "\n");
@@ -419,6 +685,8 @@ INSTANTIATE_TEST_SUITE_P(Prompts, EndOfInput,
 
 TEST(Hostile, MillionBlanksBeforeANumberAreAllOfTheReplyKept)
 {
+    if (wine())
+        GTEST_SKIP() << "Wine reads a pipe a byte at a time too slowly for the test's bounds";
     // Only the first 4096 characters of a line count, and they are blanks.
     Session s;
     ASSERT_TRUE(s.expect(prompt_d));
@@ -442,21 +710,21 @@ TEST(Hostile, RepliesWithCrlfLineEnds)
 // A file holding the given bytes, removed with the object.
 class TempFile {
 public:
-    explicit TempFile(const std::string& bytes)
+    explicit TempFile(const std::string& bytes) : path_(temp_dir() + "/roller-radius-XXXXXX")
     {
-        int fd = mkstemp(path_);
+        int fd = mkstemp(path_.data());
         (void)!write(fd, bytes.data(), bytes.size());
         close(fd);
     }
-    ~TempFile() { unlink(path_); }
+    ~TempFile() { unlink(path_.c_str()); }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
 
-    const char* path() const { return path_; }
-    int open_read() const { return open(path_, O_RDONLY); }
+    const char* path() const { return path_.c_str(); }
+    int open_read() const { return open(path_.c_str(), O_RDONLY); }
 
 private:
-    char path_[32] = "/tmp/roller-radius-XXXXXX";
+    std::string path_;
 };
 
 // The peak memory of a run of three short replies from a file.
@@ -479,69 +747,19 @@ TEST(Hostile, FiftyMegabyteLineTakesNoMoreMemoryThanAShortOne)
     EXPECT_LT(s.peak_kb, short_run_peak_kb() + memory_slack_kb);
 }
 
-// The high-water mark of a running process's resident memory, and how
-// much it has read, from /proc.
-long proc_field(pid_t pid, const char* file, const std::string& field)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
-    for (std::string line; std::getline(in, line);)
-        if (line.compare(0, field.size(), field) == 0)
-            return std::atol(line.c_str() + field.size());
-    return -1;
-}
-
 TEST(Hostile, EndlessLineTakesNoMoreMemoryThanAShortOne)
 {
+    POSIX_ONLY("the endless line is /dev/zero, and what was read is told by /proc");
     Session s({.stdin_fd = open("/dev/zero", O_RDONLY)});
     ASSERT_TRUE(s.expect(prompt_d));
     auto deadline = Clock::now() + 20s;
     long read = 0;
-    while ((read = proc_field(s.pid(), "io", "rchar:")) < (256L << 20) && Clock::now() < deadline)
+    while ((read = proc_field(s.process(), "io", "rchar:")) < (256L << 20) &&
+           Clock::now() < deadline)
         usleep(10000);
-    long peak = proc_field(s.pid(), "status", "VmHWM:");
+    long peak = proc_field(s.process(), "status", "VmHWM:");
     EXPECT_GE(read, 256L << 20) << "the program did not go on reading";
     EXPECT_LT(peak, short_run_peak_kb() + memory_slack_kb);
-}
-
-// Something in place of standard input that cannot be read, and the end
-// whose closing breaks it (-1 when it is broken from the start).
-struct Unreadable {
-    int in;
-    int hang_up = -1;
-};
-
-Unreadable directory() { return {open(".", O_RDONLY | O_DIRECTORY)}; }
-
-Unreadable write_only() { return {open("/dev/null", O_WRONLY)}; }
-
-// A terminal whose other side goes away, as when a session hangs up.
-Unreadable hung_up_terminal()
-{
-    int master = posix_openpt(O_RDWR | O_NOCTTY);
-    fcntl(master, F_SETFD, FD_CLOEXEC);  // only the test holds it
-    grantpt(master);
-    unlockpt(master);
-    return {open(ptsname(master), O_RDWR | O_NOCTTY), master};
-}
-
-// A TCP connection on the loopback that the peer resets.
-Unreadable reset_connection()
-{
-    int server = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    bind(server, reinterpret_cast<sockaddr*>(&addr), len);
-    listen(server, 1);
-    getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len);
-    int client = socket(AF_INET, SOCK_STREAM, 0);
-    connect(client, reinterpret_cast<sockaddr*>(&addr), len);
-    int peer = accept4(server, nullptr, nullptr, SOCK_CLOEXEC);  // only the test holds it
-    close(server);
-    linger now{1, 0};  // closing sends a reset
-    setsockopt(peer, SOL_SOCKET, SO_LINGER, &now, sizeof now);
-    return {client, peer};
 }
 
 struct ReadFault {
@@ -556,6 +774,7 @@ class ReadError : public testing::TestWithParam<ReadFault> {};
 
 TEST_P(ReadError, IsReportedAndGivesNoResult)
 {
+    POSIX_ONLY("a directory, a terminal and a socket are no standard input of a Windows program");
     Unreadable input = GetParam().make();
     ASSERT_GE(input.in, 0);
     Session s({.stdin_fd = input.in});
@@ -581,6 +800,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Calculator, NonBlockingInputIsWaitedFor)
 {
+    POSIX_ONLY("Windows pipes do not take O_NONBLOCK");
     Session s({.stdin_nonblocking = true});
     ASSERT_TRUE(s.expect(prompt_d));
     ASSERT_TRUE(s.waits_for_input());  // it has found the pipe empty
@@ -597,6 +817,7 @@ TEST(Calculator, NonBlockingInputIsWaitedFor)
 // is full, or a terminal paused with Ctrl-S, is waited for: nothing is lost.
 TEST(Calculator, FullNonBlockingOutputIsWaitedFor)
 {
+    POSIX_ONLY("Windows pipes do not take O_NONBLOCK");
     Session s({.stdout_filled = 4096});
     ASSERT_TRUE(s.waits_for_input());  // for room in the pipe
     ASSERT_TRUE(s.expect(std::string(4096, 'x')));
@@ -616,11 +837,10 @@ TEST(Calculator, FullNonBlockingOutputIsWaitedFor)
 // any of its replies is used.
 TEST(Calculator, PacketPipeIsRefusedBeforeAnyReplyIsUsed)
 {
-    int fd[2];
-    ASSERT_EQ(pipe2(fd, O_DIRECT), 0);
-    ASSERT_EQ(write(fd[1], "10\n30\n2\n", 8), 8);
-    close(fd[1]);
-    Session s({.stdin_fd = fd[0]});
+    POSIX_ONLY("Windows has no pipes in packet mode; one in message mode keeps what a read leaves");
+    int fd = packet_pipe("10\n30\n2\n");
+    ASSERT_GE(fd, 0);
+    Session s({.stdin_fd = fd});
     EXPECT_EQ(s.finish(), 1);
     EXPECT_EQ(s.out, prompt_d);
     EXPECT_EQ(s.err, "roller-radius: cannot read standard input: Message too long\n");
@@ -630,15 +850,14 @@ TEST(Calculator, PacketPipeIsRefusedBeforeAnyReplyIsUsed)
 // such a socket is refused, never read in part.
 TEST(Calculator, DatagramSocketIsRefused)
 {
-    for (int type : {SOCK_SEQPACKET, SOCK_DGRAM}) {
-        int fd[2];
-        ASSERT_EQ(socketpair(AF_UNIX, type, 0, fd), 0);
-        ASSERT_EQ(write(fd[1], "10\n30\n2\n", 8), 8);
-        Session s({.stdin_fd = fd[0]});
-        EXPECT_EQ(s.finish(), 1) << type;
+    POSIX_ONLY("a socket is no standard input of a Windows program");
+    for (Unreadable socket : packet_sockets("10\n30\n2\n")) {
+        ASSERT_GE(socket.in, 0);
+        Session s({.stdin_fd = socket.in});
+        EXPECT_EQ(s.finish(), 1);
         EXPECT_EQ(s.out, "");
         EXPECT_EQ(s.err, "roller-radius: cannot read standard input: Socket type not supported\n");
-        close(fd[1]);
+        close(socket.hang_up);
     }
 }
 
@@ -656,6 +875,7 @@ class SharedInput : public testing::TestWithParam<Shared> {};
 
 TEST_P(SharedInput, EachRunTakesItsOwnLines)
 {
+    POSIX_ONLY("the scripts are sh's");
     TempFile replies("10\n30\n2\n1\n3\n0.5\n\n\n\nleft\n");
     std::string command = std::string("sh -c '") + GetParam().script + "' " + ROLLER_RADIUS + " " +
                           replies.path() + " </dev/null";
@@ -688,6 +908,45 @@ INSTANTIATE_TEST_SUITE_P(Scripts, SharedInput,
                                                 "cat \"$1\" | { \"$0\"; \"$0\"; cat; }",
                                                 {"5.2500", "0.7500", ">", ">", ">", ">left"}}),
                          CaseName());
+
+// Runs in turn on one standard input, as a loop in a script or a batch
+// file makes them: each takes its own three lines, and leaves the rest to
+// be read.
+class SharedDescriptor : public testing::TestWithParam<bool> {};
+
+// A pipe that holds bytes, and is then closed at its other end.
+int pipe_holding(const std::string& bytes)
+{
+    int fds[2];
+    if (make_pipe(fds) != 0)
+        return -1;
+    (void)!write(fds[1], bytes.data(), bytes.size());
+    close(fds[1]);
+    return fds[0];
+}
+
+TEST_P(SharedDescriptor, EachRunTakesItsOwnLines)
+{
+    const std::string replies = "10\n30\n2\n1\n3\n0.5\r\n\n\n\nleft\n";
+    TempFile file(replies);
+    int fd = GetParam() ? file.open_read() : pipe_holding(replies);
+    ASSERT_GE(fd, 0);
+    for (const char* radius : {"5.2500", "0.7500", "2.5021"}) {
+        Session s({.stdin_fd = dup(fd)});
+        EXPECT_EQ(s.finish(), 0);
+        EXPECT_EQ(s.out,
+                  prompt_d + prompt_m + prompt_g + "\nRadius of curvature = " + radius + "\n");
+    }
+    char rest[16] = {};
+    EXPECT_EQ(read(fd, rest, sizeof rest), 5);
+    EXPECT_STREQ(rest, "left\n");
+    close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, SharedDescriptor, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "File" : "Pipe";
+                         });
 
 TEST(Hostile, ClosedStandardInputIsAReadError)
 {

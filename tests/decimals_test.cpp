@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "case_name.h"
+#include "console.h"
 
 // Values per source, each tried as a double and as a float with 'f', 'e'
 // and 'g'; a sanitized build takes fewer.
@@ -146,30 +147,29 @@ const Source sources[] = {
      }},
 };
 
-// A stream in memory for what vpr shows, one per thread.
+// A stream for what vpr shows, one per thread.
 class Shown {
 public:
-    Shown() : out_(open_memstream(&buf_, &len_)) {}
-    ~Shown()
-    {
-        std::fclose(out_);
-        std::free(buf_);
-    }
+    Shown() : out_(own_tmpfile()) {}
+    ~Shown() { std::fclose(out_); }
     Shown(const Shown&) = delete;
     Shown& operator=(const Shown&) = delete;
 
+    // What vpr shows, read back from the stream's start; the stream is
+    // written over from there, and its bytes after the text are old ones.
     template <class T>
     std::string operator()(T x, const char* spec)
     {
         std::rewind(out_);
         valio::vpr(out_, "", &x, spec);
-        std::fflush(out_);
-        return {buf_, len_};
+        long n = std::ftell(out_);
+        std::rewind(out_);
+        std::string text(static_cast<std::size_t>(n), '\0');
+        text.resize(std::fread(text.data(), 1, text.size(), out_));
+        return text;
     }
 
 private:
-    char* buf_ = nullptr;
-    std::size_t len_ = 0;
     std::FILE* out_;
 };
 

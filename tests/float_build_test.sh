@@ -5,9 +5,13 @@
 #  - a program built and linked with -ffast-math, which sets flush-to-zero
 #    for the whole process at its start, must still see valio's own bytes.
 #
-# usage: float_build_test.sh build-dir source-dir c++-compiler [compiler-flags [linker-flags]]
+# A program built for Windows runs under the emulator given (Wine): it is
+# named app.exe, and the line ends it writes are CR LF.
+#
+# usage: float_build_test.sh build-dir source-dir c++-compiler [compiler-flags [linker-flags [emulator]]]
 set -euo pipefail
-work=$1/float-build-test source=$2 cxx=$3 flags=${4:-} ldflags=${5:-}
+work=$1/float-build-test source=$2 cxx=$3 flags=${4:-} ldflags=${5:-} emulator=${6:-}
+app=$work/app${emulator:+.exe}
 rm -rf "$work"
 mkdir -p "$work"
 
@@ -51,8 +55,9 @@ CPP
 # shellcheck disable=SC2086
 "$cxx" $flags -std=c++20 -ffast-math -I"$source" -c -o "$work/main.o" "$work/main.cpp"
 # shellcheck disable=SC2086
-"$cxx" $flags -ffast-math -o "$work/app" "$work/main.o" "$work/valio.o" $ldflags
-got=$(printf '2.675e-310\n' | "$work/app")
+"$cxx" $flags -ffast-math -o "$app" "$work/main.o" "$work/valio.o" $ldflags
+# shellcheck disable=SC2086  # the emulator may be a command with its arguments
+got=$(printf '2.675e-310\n' | $emulator "$app" | tr -d '\r')
 want='max = 179.769313486 E306
 max = 179.769313486 E306
 least = 4.940656458 E-324

@@ -2,6 +2,7 @@
 // floating-point set-up of their caller work against them.
 #include "valio/valio.h"
 
+#ifndef _WIN32  // for the platform part at the end
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -9,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <atomic>
@@ -37,25 +39,6 @@
 
 namespace {
 
-// The lines "n = <i>\n" that write_lines() writes.
-std::string lines(int count)
-{
-    std::string text;
-    for (int i = 0; i < count; i++)
-        text += "n = " + std::to_string(i) + "\n";
-    return text;
-}
-
-// Writes lines(count) to out with vpr, one call a line; false when a
-// call says it failed.  Shorts, which are not grouped.
-bool write_lines(std::FILE* out, int count)
-{
-    bool ok = true;
-    for (int i = 0; i < count; i++)
-        ok &= valio::vpr(out, "n", static_cast<short>(i), "%hd\n") >= 0;
-    return ok;
-}
-
 // Reads fd to its end, slowly: a little at a time, with pauses, so that
 // the writer finds the pipe full again and again.
 std::string read_slowly(int fd)
@@ -70,14 +53,16 @@ std::string read_slowly(int fd)
     return got;
 }
 
+void shrink(int pipe_fd);  // in the platform part
+
 // A pipe whose write end is a stream, made small so that it fills soon.
 struct SmallPipe {
     SmallPipe()
     {
-        if (pipe(fd) != 0)
+        if (make_pipe(fd) != 0)
             std::abort();
-        fcntl(fd[1], F_SETPIPE_SZ, 4096);
-        out = fdopen(fd[1], "w");
+        shrink(fd[1]);
+        out = fdopen(fd[1], "wb");
     }
     ~SmallPipe() { close(fd[0]); }
     SmallPipe(const SmallPipe&) = delete;
@@ -86,75 +71,6 @@ struct SmallPipe {
     int fd[2];
     std::FILE* out;
 };
-
-// Output that cannot take more for a while is waited for, not dropped.
-
-TEST(Output, NonBlockingPipeThatFillsLosesNothing)
-{
-    SmallPipe p;
-    fcntl(p.fd[1], F_SETFL, fcntl(p.fd[1], F_GETFL) | O_NONBLOCK);
-    std::string got;
-    std::thread reader([&] { got = read_slowly(p.fd[0]); });
-    EXPECT_TRUE(write_lines(p.out, 20000));
-    EXPECT_EQ(std::ferror(p.out), 0);
-    std::fclose(p.out);
-    reader.join();
-    EXPECT_EQ(got, lines(20000));
-}
-
-TEST(Output, PromptOnAFullNonBlockingPipeIsWaitedFor)
-{
-    SmallPipe p;
-    fcntl(p.fd[1], F_SETFL, fcntl(p.fd[1], F_GETFL) | O_NONBLOCK);
-    std::string filler(4096, 'x');  // fills the pipe
-    ASSERT_EQ(write(p.fd[1], filler.data(), filler.size()), 4096);
-    Console con("2.5\n");
-    double d = 0;
-    valio::reply r{};
-    std::thread asker([&] { r = valio::vin(con.in, p.out, "d", d, "lf", 0.25); });
-    usleep(20000);  // the call finds the pipe full, and waits
-    std::string got;
-    char buf[4096];
-    for (ssize_t n; got.size() < filler.size() + 11 && (n = read(p.fd[0], buf, sizeof buf)) > 0;)
-        got.append(buf, static_cast<std::size_t>(n));
-    asker.join();
-    EXPECT_EQ(r, valio::reply::given);
-    EXPECT_EQ(d, 2.5);
-    EXPECT_EQ(got, filler + "d [0.25] ? ");
-    std::fclose(p.out);
-}
-
-std::atomic<int> alarms{0};
-
-// A slow reader, and a timer whose signal, caught without SA_RESTART,
-// interrupts the writes that wait for it.
-TEST(Output, WritesThatSignalsInterruptGoOn)
-{
-    struct sigaction on_alarm = {};
-    on_alarm.sa_handler = [](int) { alarms++; };
-    struct sigaction before = {};
-    sigaction(SIGALRM, &on_alarm, &before);
-    SmallPipe p;
-    std::string got;
-    std::thread reader([&] {
-        sigset_t alarm;
-        sigemptyset(&alarm);
-        sigaddset(&alarm, SIGALRM);
-        pthread_sigmask(SIG_BLOCK, &alarm, nullptr);  // the writer takes them
-        got = read_slowly(p.fd[0]);
-    });
-    itimerval every = {{0, 200}, {0, 200}};
-    setitimer(ITIMER_REAL, &every, nullptr);
-    EXPECT_TRUE(write_lines(p.out, 20000));
-    itimerval off = {};
-    setitimer(ITIMER_REAL, &off, nullptr);
-    EXPECT_EQ(std::ferror(p.out), 0);
-    std::fclose(p.out);
-    reader.join();
-    sigaction(SIGALRM, &before, nullptr);
-    EXPECT_GT(alarms, 0);
-    EXPECT_EQ(got, lines(20000));
-}
 
 // What the program left in the stream's buffer comes first.
 TEST(Output, BufferedTextOfTheCallerKeepsItsPlace)
@@ -186,6 +102,7 @@ TEST(Output, StreamLastReadWritesWhereItStands)
 
 TEST(Output, LostTextFailsWithTheReason)
 {
+    POSIX_ONLY("Windows has no /dev/full");
     std::FILE* full = std::fopen("/dev/full", "w");
     ASSERT_NE(full, nullptr);
     errno = 0;
@@ -206,7 +123,7 @@ TEST(Output, LostTextFailsWithTheReason)
 // Threads that share an output each write their texts whole.
 TEST(Output, ThreadsSharingAnOutputWriteWholeTexts)
 {
-    std::FILE* out = std::tmpfile();
+    std::FILE* out = own_tmpfile();
     const std::string label(200, 'a');
     auto write = [&](char mark) {
         std::string l = label + mark;
@@ -230,7 +147,7 @@ TEST(Output, ThreadsSharingAnOutputWriteWholeTexts)
 
 TEST(Output, ThreadsSharingAnOutputWriteWholePrompts)
 {
-    std::FILE* out = std::tmpfile();
+    std::FILE* out = own_tmpfile();
     auto ask = [&](const char* label) {
         std::string replies;
         for (int i = 0; i < 2000; i++)
@@ -271,7 +188,7 @@ TEST(Output, ThreadsSharingAnOutputWriteWholePrompts)
 // A stream that has not been used yet, holding text.
 std::FILE* unused_stream(const char* text)
 {
-    std::FILE* f = std::tmpfile();
+    std::FILE* f = own_tmpfile();
     (void)!write(fileno(f), text, std::strlen(text));
     lseek(fileno(f), 0, SEEK_SET);
     return f;
@@ -279,6 +196,7 @@ std::FILE* unused_stream(const char* text)
 
 TEST(Streams, WideOrientedAreRefused)
 {
+    POSIX_ONLY("msvcrt keeps no orientation of a stream, so none can be told wide");
     Console con;
     std::FILE* wide_in = unused_stream("2.5\n");
     ASSERT_GT(fwide(wide_in, 1), 0);
@@ -308,41 +226,6 @@ TEST(Streams, WideOrientedAreRefused)
     std::fclose(wide_out);
 }
 
-// A stream without a descriptor, written through stdio: each call's text
-// reaches it at once, and a write that it refuses is told.
-struct Sink {
-    std::string got;
-    bool refuse = false;
-};
-
-ssize_t sink_write(void* cookie, const char* buf, std::size_t size)
-{
-    auto* sink = static_cast<Sink*>(cookie);
-    if (sink->refuse) {
-        errno = EIO;
-        return -1;
-    }
-    sink->got.append(buf, size);
-    return static_cast<ssize_t>(size);
-}
-
-TEST(Output, StreamWithoutDescriptorGetsEachTextAtOnce)
-{
-    Sink sink;
-    std::FILE* out = fopencookie(&sink, "w", {nullptr, sink_write, nullptr, nullptr});
-    Console con("2.5\n");
-    double d = 0;
-    EXPECT_EQ(valio::vin(con.in, out, "d", d, "lf", 0.25), valio::reply::given);
-    EXPECT_EQ(sink.got, "d [0.25] ? ");
-    EXPECT_EQ(valio::vpr(out, "d", d, "lf"), 3);
-    EXPECT_EQ(sink.got, "d [0.25] ? d = 2.5");
-    sink.refuse = true;
-    errno = 0;
-    EXPECT_EQ(valio::vpr(out, "d", d, "lf"), -1);
-    EXPECT_EQ(errno, EIO);
-    std::fclose(out);
-}
-
 // Input
 
 // A failure that an earlier call left in the error indicator is not this
@@ -355,7 +238,7 @@ TEST(Input, EarlierErrorOfTheStreamIsNotThisReadsFailure)
         double stored;
     } cases[] = {{"", valio::reply::ended, 0.25}, {"2.5\n", valio::reply::given, 2.5}};
     for (const auto& c : cases) {
-        std::FILE* file = std::tmpfile();
+        std::FILE* file = own_tmpfile();
         std::fputs(c.text, file);
         std::fflush(file);
         int fd = dup(fileno(file));
@@ -370,61 +253,6 @@ TEST(Input, EarlierErrorOfTheStreamIsNotThisReadsFailure)
         std::fclose(in);
         std::fclose(file);
     }
-}
-
-// A stream with no descriptor whose read says "not yet" a few times.
-struct Reluctant {
-    const char* text;
-    int refusals;
-};
-
-ssize_t reluctant_read(void* cookie, char* buf, std::size_t size)
-{
-    auto* r = static_cast<Reluctant*>(cookie);
-    if (r->refusals > 0) {
-        r->refusals--;
-        errno = EAGAIN;
-        return -1;
-    }
-    std::size_t n = std::min(size, std::strlen(r->text));
-    std::memcpy(buf, r->text, n);
-    r->text += n;
-    return static_cast<ssize_t>(n);
-}
-
-TEST(Input, StreamWithoutDescriptorThatIsNotReadyIsTriedAgain)
-{
-    Reluctant r{"2.5\n", 3};
-    std::FILE* in = fopencookie(&r, "r", {reluctant_read, nullptr, nullptr, nullptr});
-    ASSERT_EQ(fileno(in), -1);
-    Console con;
-    double d = 0;
-    EXPECT_EQ(valio::vin(in, con.out, "d", d, "lf", 0.25), valio::reply::given);
-    EXPECT_EQ(d, 2.5);
-    EXPECT_EQ(r.refusals, 0);
-    std::fclose(in);
-}
-
-// With no descriptor allowed, poll() fails on the non-blocking input that
-// it should wait for; that is a read error, not a loop.  In a child, whose
-// limits are its own; the alarm ends one that spins.
-TEST(Input, FailingWaitIsAReadError)
-{
-    Pipes p;
-    fcntl(p.input_fd(), F_SETFL, fcntl(p.input_fd(), F_GETFL) | O_NONBLOCK);
-    pid_t child = fork();
-    if (child == 0) {
-        alarm(5);
-        rlimit none = {0, 0};
-        setrlimit(RLIMIT_NOFILE, &none);
-        double d = 9;
-        valio::reply r = valio::vin(p.in, p.out, "d", d, "lf", 0.25);
-        _exit(r == valio::reply::failed && errno == EINVAL && d == 0.25 ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status)) << "the read did not end";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // The floating-point set-up of the caller
@@ -536,5 +364,225 @@ TEST(FloatingPoint, X87RoundingModeOfTheCallerChangesNothingAndIsKept)
     EXPECT_EQ(s.read_float, nearest.read_float);
 }
 #endif
+
+// ---- Platform: what only POSIX systems have --------------------------------
+#ifdef _WIN32
+
+void shrink(int) {}  // Windows pipes are as small as their maker asks
+
+TEST(Output, NonBlockingPipeThatFillsLosesNothing)
+{
+    GTEST_SKIP() << "Windows pipes do not take O_NONBLOCK";
+}
+
+TEST(Output, PromptOnAFullNonBlockingPipeIsWaitedFor)
+{
+    GTEST_SKIP() << "Windows pipes do not take O_NONBLOCK";
+}
+
+TEST(Output, WritesThatSignalsInterruptGoOn)
+{
+    GTEST_SKIP() << "Windows has no signal that interrupts a write";
+}
+
+TEST(Output, StreamWithoutDescriptorGetsEachTextAtOnce)
+{
+    GTEST_SKIP() << "msvcrt has no streams without a descriptor (fopencookie)";
+}
+
+TEST(Input, StreamWithoutDescriptorThatIsNotReadyIsTriedAgain)
+{
+    GTEST_SKIP() << "msvcrt has no streams without a descriptor (fopencookie)";
+}
+
+TEST(Input, FailingWaitIsAReadError)
+{
+    GTEST_SKIP() << "Windows has no fork() and no limit on descriptors to fail poll()";
+}
+
+#else  // POSIX
+
+void shrink(int pipe_fd) { fcntl(pipe_fd, F_SETPIPE_SZ, 4096); }
+
+// The lines "n = <i>\n" that write_lines() writes.
+std::string lines(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; i++)
+        text += "n = " + std::to_string(i) + "\n";
+    return text;
+}
+
+// Writes lines(count) to out with vpr, one call a line; false when a
+// call says it failed.  Shorts, which are not grouped.
+bool write_lines(std::FILE* out, int count)
+{
+    bool ok = true;
+    for (int i = 0; i < count; i++)
+        ok &= valio::vpr(out, "n", static_cast<short>(i), "%hd\n") >= 0;
+    return ok;
+}
+
+// A stream without a descriptor, written through stdio: each call's text
+// reaches it at once, and a write that it refuses is told.
+struct Sink {
+    std::string got;
+    bool refuse = false;
+};
+
+ssize_t sink_write(void* cookie, const char* buf, std::size_t size)
+{
+    auto* sink = static_cast<Sink*>(cookie);
+    if (sink->refuse) {
+        errno = EIO;
+        return -1;
+    }
+    sink->got.append(buf, size);
+    return static_cast<ssize_t>(size);
+}
+
+TEST(Output, StreamWithoutDescriptorGetsEachTextAtOnce)
+{
+    Sink sink;
+    std::FILE* out = fopencookie(&sink, "w", {nullptr, sink_write, nullptr, nullptr});
+    Console con("2.5\n");
+    double d = 0;
+    EXPECT_EQ(valio::vin(con.in, out, "d", d, "lf", 0.25), valio::reply::given);
+    EXPECT_EQ(sink.got, "d [0.25] ? ");
+    EXPECT_EQ(valio::vpr(out, "d", d, "lf"), 3);
+    EXPECT_EQ(sink.got, "d [0.25] ? d = 2.5");
+    sink.refuse = true;
+    errno = 0;
+    EXPECT_EQ(valio::vpr(out, "d", d, "lf"), -1);
+    EXPECT_EQ(errno, EIO);
+    std::fclose(out);
+}
+
+// Output that cannot take more for a while is waited for, not dropped.
+
+TEST(Output, NonBlockingPipeThatFillsLosesNothing)
+{
+    SmallPipe p;
+    fcntl(p.fd[1], F_SETFL, fcntl(p.fd[1], F_GETFL) | O_NONBLOCK);
+    std::string got;
+    std::thread reader([&] { got = read_slowly(p.fd[0]); });
+    EXPECT_TRUE(write_lines(p.out, 20000));
+    EXPECT_EQ(std::ferror(p.out), 0);
+    std::fclose(p.out);
+    reader.join();
+    EXPECT_EQ(got, lines(20000));
+}
+
+TEST(Output, PromptOnAFullNonBlockingPipeIsWaitedFor)
+{
+    SmallPipe p;
+    fcntl(p.fd[1], F_SETFL, fcntl(p.fd[1], F_GETFL) | O_NONBLOCK);
+    std::string filler(4096, 'x');  // fills the pipe
+    ASSERT_EQ(write(p.fd[1], filler.data(), filler.size()), 4096);
+    Console con("2.5\n");
+    double d = 0;
+    valio::reply r{};
+    std::thread asker([&] { r = valio::vin(con.in, p.out, "d", d, "lf", 0.25); });
+    usleep(20000);  // the call finds the pipe full, and waits
+    std::string got;
+    char buf[4096];
+    for (ssize_t n; got.size() < filler.size() + 11 && (n = read(p.fd[0], buf, sizeof buf)) > 0;)
+        got.append(buf, static_cast<std::size_t>(n));
+    asker.join();
+    EXPECT_EQ(r, valio::reply::given);
+    EXPECT_EQ(d, 2.5);
+    EXPECT_EQ(got, filler + "d [0.25] ? ");
+    std::fclose(p.out);
+}
+
+std::atomic<int> alarms{0};
+
+// A slow reader, and a timer whose signal, caught without SA_RESTART,
+// interrupts the writes that wait for it.
+TEST(Output, WritesThatSignalsInterruptGoOn)
+{
+    struct sigaction on_alarm = {};
+    on_alarm.sa_handler = [](int) { alarms++; };
+    struct sigaction before = {};
+    sigaction(SIGALRM, &on_alarm, &before);
+    SmallPipe p;
+    std::string got;
+    std::thread reader([&] {
+        sigset_t alarm;
+        sigemptyset(&alarm);
+        sigaddset(&alarm, SIGALRM);
+        pthread_sigmask(SIG_BLOCK, &alarm, nullptr);  // the writer takes them
+        got = read_slowly(p.fd[0]);
+    });
+    itimerval every = {{0, 200}, {0, 200}};
+    setitimer(ITIMER_REAL, &every, nullptr);
+    EXPECT_TRUE(write_lines(p.out, 20000));
+    itimerval off = {};
+    setitimer(ITIMER_REAL, &off, nullptr);
+    EXPECT_EQ(std::ferror(p.out), 0);
+    std::fclose(p.out);
+    reader.join();
+    sigaction(SIGALRM, &before, nullptr);
+    EXPECT_GT(alarms, 0);
+    EXPECT_EQ(got, lines(20000));
+}
+
+// A stream with no descriptor whose read says "not yet" a few times.
+struct Reluctant {
+    const char* text;
+    int refusals;
+};
+
+ssize_t reluctant_read(void* cookie, char* buf, std::size_t size)
+{
+    auto* r = static_cast<Reluctant*>(cookie);
+    if (r->refusals > 0) {
+        r->refusals--;
+        errno = EAGAIN;
+        return -1;
+    }
+    std::size_t n = std::min(size, std::strlen(r->text));
+    std::memcpy(buf, r->text, n);
+    r->text += n;
+    return static_cast<ssize_t>(n);
+}
+
+TEST(Input, StreamWithoutDescriptorThatIsNotReadyIsTriedAgain)
+{
+    Reluctant r{"2.5\n", 3};
+    std::FILE* in = fopencookie(&r, "r", {reluctant_read, nullptr, nullptr, nullptr});
+    ASSERT_EQ(fileno(in), -1);
+    Console con;
+    double d = 0;
+    EXPECT_EQ(valio::vin(in, con.out, "d", d, "lf", 0.25), valio::reply::given);
+    EXPECT_EQ(d, 2.5);
+    EXPECT_EQ(r.refusals, 0);
+    std::fclose(in);
+}
+
+// With no descriptor allowed, poll() fails on the non-blocking input that
+// it should wait for; that is a read error, not a loop.  In a child, whose
+// limits are its own; the alarm ends one that spins.
+TEST(Input, FailingWaitIsAReadError)
+{
+    Pipes p;
+    fcntl(p.input_fd(), F_SETFL, fcntl(p.input_fd(), F_GETFL) | O_NONBLOCK);
+    pid_t child = fork();
+    if (child == 0) {
+        alarm(5);
+        rlimit none = {0, 0};
+        setrlimit(RLIMIT_NOFILE, &none);
+        double d = 9;
+        valio::reply r = valio::vin(p.in, p.out, "d", d, "lf", 0.25);
+        _exit(r == valio::reply::failed && errno == EINVAL && d == 0.25 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << "the read did not end";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+#endif
+// ---- End of the platform part ----------------------------------------------
 
 }  // namespace

@@ -1,9 +1,8 @@
 // valio under the caller's locale: it shows and reads as in the "C"
 // locale whatever locale the program or the calling thread has set, and
-// leaves that locale as it was.  CTest generates the locales with
-// make_locales.sh and names their folder in LOCPATH.
+// leaves that locale as it was.  On POSIX systems CTest generates the
+// locales with make_locales.sh and names their folder in LOCPATH.
 #include <locale.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -55,10 +54,53 @@ protected:
     void TearDown() override { setlocale(LC_ALL, "C"); }
 };
 
+// ---- Platform ------------------------------------------------------------
+//
+// The locales as the system names them, and a thread's own locale, which
+// Windows does not have.
+#ifdef _WIN32
+
+const char* system_name(const char* name)
+{
+    if (std::strcmp(name, "de_DE.UTF-8") == 0)
+        return "German_Germany.1252";
+    if (std::strcmp(name, "en_US.UTF-8") == 0)
+        return "English_United States.1252";
+    if (std::strcmp(name, "fr_FR.UTF-8") == 0)
+        return "French_France.1252";
+    return name;
+}
+
+TEST_P(Locale, OfTheThreadIsNotValios)
+{
+    GTEST_SKIP() << "Windows (msvcrt) has no locale of a thread's own";
+}
+
+#else  // POSIX
+
+const char* system_name(const char* name) { return name; }
+
+testing::AssertionResult use(const char* name);
+
+TEST_P(Locale, OfTheThreadIsNotValios)
+{
+    ASSERT_TRUE(use(GetParam()));
+    locale_t own = duplocale(LC_GLOBAL_LOCALE);  // newlocale() would leak LOCPATH's copy
+    setlocale(LC_ALL, "C");
+    locale_t before = uselocale(own);
+    EXPECT_EQ(dialogue(), shown_in_c);
+    EXPECT_EQ(uselocale(nullptr), own);
+    uselocale(before);
+    freelocale(own);
+}
+
+#endif
+// ---- End of the platform part ----------------------------------------------
+
 // The locale named, or a test failure saying where it should come from.
 testing::AssertionResult use(const char* name)
 {
-    if (setlocale(LC_ALL, name) != nullptr)
+    if (setlocale(LC_ALL, system_name(name)) != nullptr)
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << "no locale " << name << " in LOCPATH "
                                        << (getenv("LOCPATH") ? getenv("LOCPATH") : "(not set)")
@@ -71,18 +113,6 @@ TEST_P(Locale, OfTheProgramIsNotValios)
     std::string before = setlocale(LC_ALL, nullptr);
     EXPECT_EQ(dialogue(), shown_in_c);
     EXPECT_EQ(setlocale(LC_ALL, nullptr), before);
-}
-
-TEST_P(Locale, OfTheThreadIsNotValios)
-{
-    ASSERT_TRUE(use(GetParam()));
-    locale_t own = duplocale(LC_GLOBAL_LOCALE);  // newlocale() would leak LOCPATH's copy
-    setlocale(LC_ALL, "C");
-    locale_t before = uselocale(own);
-    EXPECT_EQ(dialogue(), shown_in_c);
-    EXPECT_EQ(uselocale(nullptr), own);
-    uselocale(before);
-    freelocale(own);
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, Locale,

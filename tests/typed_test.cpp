@@ -1,15 +1,19 @@
 // The typed front: the variable itself, with a spec that must name its type.
 #include "valio/valio.h"
 
+#ifndef _WIN32  // for the platform part at the end
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <thread>
@@ -289,6 +293,7 @@ class ReadError : public testing::TestWithParam<Unreadable> {};
 
 TEST_P(ReadError, FailsWithTheReasonAndStoresTheDefault)
 {
+    POSIX_ONLY("Windows opens no directory as a stream, and reads a write-only one as ended");
     std::FILE* in = std::fopen(GetParam().path, GetParam().mode);
     ASSERT_NE(in, nullptr);
     Console con;
@@ -306,7 +311,7 @@ TEST_P(ReadError, FailsWithTheReasonAndStoresTheDefault)
 
 INSTANTIATE_TEST_SUITE_P(Streams, ReadError,
                          testing::Values(Unreadable{"Directory", ".", "r", EISDIR},
-                                         Unreadable{"WriteOnly", "/dev/null", "w", EBADF}),
+                                         Unreadable{"WriteOnly", null_device, "w", EBADF}),
                          CaseName());
 
 TEST(Reply, EndOfInputWhateverErrnoHeldBefore)
@@ -332,7 +337,7 @@ TEST(Reply, ThreadsSharingAnInputEachTakeWholeLines)
     Console con(input);
     std::vector<std::string> taken[2];
     auto take = [&](std::vector<std::string>& mine) {
-        std::FILE* out = std::fopen("/dev/null", "w");
+        std::FILE* out = std::fopen(null_device, "w");
         std::string s;
         while (valio::vin(con.in, out, "s", s, "s", 0) == valio::reply::given)
             mine.push_back(s);
@@ -377,6 +382,38 @@ TEST(Waiting, TextPromptIsShownBeforeTheReplyIsAwaited)
     asker.join();
     EXPECT_EQ(r, valio::reply::given);
     EXPECT_EQ(name, "shaft");
+}
+
+// ---- Platform: what only POSIX systems have --------------------------------
+#ifdef _WIN32
+
+TEST(Waiting, NonBlockingInputIsWaitedFor)
+{
+    GTEST_SKIP() << "Windows pipes do not take O_NONBLOCK";
+}
+
+TEST(Waiting, ReadThatASignalInterruptsGoesOn)
+{
+    GTEST_SKIP() << "Windows has no signal that interrupts a read";
+}
+
+#else  // POSIX
+
+// Whether the thread tid sleeps, as it does when it waits for input;
+// waits for it at most five seconds.
+bool sleeps(pid_t tid)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+        std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        std::size_t state = line.rfind(") ");  // after the command name
+        if (state != std::string::npos && line[state + 2] == 'S')
+            return true;
+        usleep(1000);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
 }
 
 TEST(Waiting, NonBlockingInputIsWaitedFor)
@@ -434,5 +471,8 @@ TEST(Waiting, ReadThatASignalInterruptsGoesOn)
     EXPECT_EQ(n, 12);
     EXPECT_EQ(std::ferror(p.in), 0);  // nothing failed
 }
+
+#endif
+// ---- End of the platform part ----------------------------------------------
 
 }  // namespace

@@ -675,12 +675,12 @@ protected:
         std::fflush(stdout);
         saved_in_ = dup(0);
         saved_out_ = dup(1);
-        std::FILE* in = std::tmpfile();
+        std::FILE* in = own_tmpfile();
         std::fputs("2.5\n", in);
         std::rewind(in);
         dup2(fileno(in), 0);
         std::fclose(in);
-        out_ = std::tmpfile();
+        out_ = own_tmpfile();
         dup2(fileno(out_), 1);
     }
     void TearDown() override
@@ -696,11 +696,7 @@ protected:
     std::string written()
     {
         std::fflush(stdout);
-        std::string text;
-        std::rewind(out_);
-        for (int c; (c = std::getc(out_)) != EOF;)
-            text.push_back(static_cast<char>(c));
-        return text;
+        return contents(out_);
     }
 
 private:

@@ -3,9 +3,13 @@
 # tree and builds a program there with them, as a project that vendors
 # valio does: no generated header, no file of this build, no include path.
 #
-# usage: vendored_test.sh build-dir source-dir c++-compiler [compiler-flags [linker-flags]]
+# A program built for Windows runs under the emulator given (Wine): it is
+# named app.exe, and the line ends it writes are CR LF.
+#
+# usage: vendored_test.sh build-dir source-dir c++-compiler [compiler-flags [linker-flags [emulator]]]
 set -euo pipefail
-work=$1/vendored-test source=$2 cxx=$3 flags=${4:-} ldflags=${5:-}
+work=$1/vendored-test source=$2 cxx=$3 flags=${4:-} ldflags=${5:-} emulator=${6:-}
+app=$work/app${emulator:+.exe}
 rm -rf "$work"
 mkdir -p "$work/third_party/valio"
 cp "$source/valio/valio.h" "$source/valio/valio_c.h" "$source/valio/valio.cpp" "$work/third_party/valio/"
@@ -22,8 +26,9 @@ int main()
 }
 CPP
 # shellcheck disable=SC2086  # the flags are separate words
-"$cxx" $flags -std=c++20 -Wall -Wextra -Wpedantic -Werror -o "$work/app" "$work/main.cpp" \
+"$cxx" $flags -std=c++20 -Wall -Wextra -Wpedantic -Werror -o "$app" "$work/main.cpp" \
 	"$work/third_party/valio/valio.cpp" $ldflags
-got=$(printf '0.2\n' | "$work/app")
+# shellcheck disable=SC2086  # the emulator may be a command with its arguments
+got=$(printf '0.2\n' | $emulator "$app" | tr -d '\r')
 [ "$got" = $'Feed rate [0.15 mm/rev] ? Feed rate = 0.2' ] || { echo "vendored valio printed: $got" >&2; exit 1; }
 echo "valio.h, valio_c.h and valio.cpp build alone"

@@ -4,22 +4,26 @@
 # first, so that they work on a fresh Debian 12 with only the base system.
 # Installing needs root, or sudo.
 #
-# usage: tools/setup-debian.sh calculator|tests|package|ci
+# usage: tools/setup-debian.sh calculator|tests|package|windows|ci
 set -euo pipefail
 
 # Each task needs its own packages and those of the tasks above it.
 calculator=(g++ cmake make)
 tests=("${calculator[@]}" libgtest-dev pkgconf groff-base man-db locales)
 package=("${tests[@]}" dpkg-dev file)
-ci=("${package[@]}" git lintian clang libclang-rt-14-dev clang-tidy clang-format cppcheck
-	g++-multilib libc++-14-dev libc++abi-14-dev valgrind time shellcheck)
+# The Windows build: MinGW-w64 with POSIX threads, GoogleTest's sources to
+# build the tests with, and Wine to run them.
+windows=("${calculator[@]}" g++-mingw-w64-x86-64-posix googletest wine)
+ci=("${package[@]}" "${windows[@]}" git lintian clang libclang-rt-14-dev clang-tidy clang-format
+	cppcheck g++-multilib libc++-14-dev libc++abi-14-dev valgrind time shellcheck)
 
 case ${1:-} in
 calculator) wanted=("${calculator[@]}") ;;
 tests) wanted=("${tests[@]}") ;;
 package) wanted=("${package[@]}") ;;
+windows) wanted=("${windows[@]}") ;;
 ci) wanted=("${ci[@]}") ;;
-*) echo "usage: $0 calculator|tests|package|ci" >&2; exit 2 ;;
+*) echo "usage: $0 calculator|tests|package|windows|ci" >&2; exit 2 ;;
 esac
 
 missing=()

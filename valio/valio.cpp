@@ -5,8 +5,6 @@
 // a fixed buffer, so that no input can make a call take more memory.
 #include "valio.h"
 
-#include <locale.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,11 +22,24 @@
 #include <thread>
 #include <type_traits>
 
+#ifdef _WIN32  // the platform part, below
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <xmmintrin.h>
+
+#include <clocale>
+#include <tuple>
+#else
+#include <locale.h>
+#include <poll.h>
 #if defined(__GLIBC__)
 #include <stdio_ext.h>
 #endif
 #if defined(__x86_64__) && defined(__SSE2__)
 #include <xmmintrin.h>
+#endif
 #endif
 
 // The digits rest on IEEE arithmetic in doubles, rounded once per
@@ -48,48 +59,228 @@ constexpr double tolerance = 1e-9;
 
 using detail::one_of;
 
-// The display and reply rules are those of the "C" locale and of the
-// default floating-point environment: '.' is the decimal point, printf
-// adds no grouping of its own, and the arithmetic, printf and strtod round
-// to the nearest and keep subnormals.  The calling thread is switched to
-// them for the call and back: setlocale() would change the whole program,
-// and not safely while other threads run, while a caller's fesetround(),
-// or the flush-to-zero that a program built with -ffast-math sets at its
-// start, would change the digits.  Restoring the environment also clears
-// the exception flags that the call raised.
+// ---- Platform ------------------------------------------------------------
 //
-// On x86-64 the doubles are computed by SSE, whose control register holds
-// the rounding mode, the flush-to-zero, the exceptions trapped and the
-// flags; glibc's printf and strtod round by the x87 rounding mode, which
-// fegetround() reads.  Where both are the default ones already, as they
-// are in most programs, only the SSE flags are put back after the call,
-// which costs far less than setting the whole environment and back.
-class CallSettings {
+// What POSIX systems and Windows (MinGW-w64) do differently, and only
+// that; the rest of the file is shared.
+//
+// CLocale holds the "C" locale for the length of a call, and
+// DefaultFloatingPoint the default floating-point environment.
+// c_snprintf() is snprintf, to_double() and to_float() are strtod and
+// strtof, as they are in that locale.  write_some() is write(), and
+// wait_for() waits until a descriptor is ready for reading (readable) or
+// writing (writable).  getc_unlocked(), flockfile() and funlockfile() are
+// POSIX's.
+#ifdef _WIN32
+
+// MinGW's printf and strtod follow the program's locale (localeconv()),
+// and with msvcrt there is no locale of a thread's own to switch to.  So
+// valio keeps the locale out of its conversions instead: nothing is
+// switched, and other threads are never disturbed.
+class CLocale {
 public:
-    CallSettings() : c_(c_locale()), saved_locale_(c_ != nullptr ? uselocale(c_) : nullptr)
+    // Whether the locale's conventions, whose decimal point to_double()
+    // reads, are at hand.
+    bool ok() const { return std::localeconv() != nullptr; }
+};
+
+// MinGW's fesetenv() sets the x87's environment alone, and leaves SSE's
+// control and status register, in which x86-64 computes doubles, as it
+// was: a caller's rounding and flush-to-zero would stay, and the flags
+// that the call raises would be left to the caller.  So that register is
+// saved, set to its default and restored here too.
+class DefaultFloatingPoint {
+public:
+    DefaultFloatingPoint() : csr_(_mm_getcsr())
     {
-#if defined(__x86_64__) && defined(__SSE2__)
-        csr_ = _mm_getcsr();
-        switched_ = (csr_ & ~sse_flags) != sse_default || std::fegetround() != FE_TONEAREST;
-#endif
-        if (switched_) {
-            std::fegetenv(&saved_env_);
-            std::fesetenv(FE_DFL_ENV);
-        }
+        std::fegetenv(&env_);
+        std::fesetenv(FE_DFL_ENV);
+        _mm_setcsr(default_csr);
     }
-    ~CallSettings()
+    ~DefaultFloatingPoint()
     {
-        if (switched_)
-            std::fesetenv(&saved_env_);
-#if defined(__x86_64__) && defined(__SSE2__)
-        else if (_mm_getcsr() != csr_)
-            _mm_setcsr(csr_);
-#endif
+        std::fesetenv(&env_);
+        _mm_setcsr(csr_);
+    }
+    DefaultFloatingPoint(const DefaultFloatingPoint&) = delete;
+    DefaultFloatingPoint& operator=(const DefaultFloatingPoint&) = delete;
+
+private:
+    static constexpr unsigned default_csr = 0x1f80;  // every exception masked, to the nearest
+    unsigned csr_;
+    std::fenv_t env_;
+};
+
+// Where a format's one directive is: from its '%' to its conversion letter.
+std::pair<std::size_t, std::size_t> directive_of(const std::string& fmt)
+{
+    std::size_t p = fmt.find('%');
+    while (fmt[p + 1] == '%')
+        p = fmt.find('%', p + 2);
+    return {p, fmt.find_first_of("diouxXcsfFeEgGaA", p + 1) + 1};
+}
+
+template <class... A>
+std::string printed(const std::string& fmt, A... a)
+{
+    std::string s(static_cast<std::size_t>(std::snprintf(nullptr, 0, fmt.c_str(), a...)), '\0');
+    std::snprintf(s.data(), s.size() + 1, fmt.c_str(), a...);
+    return s;
+}
+
+// The point of a finite rendering, after its sign, "0x" and integer
+// digit(s), back to '.' from whatever the locale made of it.
+void mend_point(std::string& n, char conv)
+{
+    bool hex = conv == 'a' || conv == 'A';
+    std::size_t i = n.find_first_not_of("+- ") + (hex ? 2 : 0);
+    i = n.find_first_not_of("0123456789", i);
+    if (i == std::string::npos || std::strchr(hex ? "pP" : "eE", n[i]) != nullptr)
+        return;
+    n[i] = '.';
+    const char* fraction = hex ? "0123456789abcdefABCDEFpP" : "0123456789eE";
+    n.erase(i + 1, n.find_first_of(fraction, i + 1) - i - 1);
+}
+
+// The sign that glibc shows before a NaN: its own, else the flags'.
+const char* nan_sign(double x, const std::string& flags)
+{
+    if (std::signbit(x))
+        return "-";
+    if (flags.find('+') != std::string::npos)
+        return "+";
+    return flags.find(' ') != std::string::npos ? " " : "";
+}
+
+// A double's directive d as glibc prints it: MinGW's rendering without
+// the width, its point mended and a NaN's sign put back, then padded to
+// the width as printf pads.
+template <class... A>
+std::string c_rendering(const std::string& d, double x, A... a)
+{
+    std::size_t flags_end = d.find_first_not_of("-+ #0'", 1);
+    std::size_t width_end = d.find_first_not_of("0123456789", flags_end);
+    std::string flags = d.substr(1, flags_end - 1);
+    auto flag = [&](char c) { return flags.find(c) != std::string::npos; };
+    std::string bare = "%";
+    for (char c : flags)
+        if (c == '+' || c == ' ' || c == '#')
+            bare += c;
+    std::string n = printed(bare + d.substr(width_end), a...);
+    char conv = d.back();
+    if (std::isnan(x))
+        n.replace(0, n.find_first_not_of("+- "), nan_sign(x, flags));
+    else if (std::isfinite(x))
+        mend_point(n, conv);
+    auto width = static_cast<std::size_t>(std::atoi(d.c_str() + flags_end));
+    if (n.size() >= width)
+        return n;
+    std::size_t fill = width - n.size();
+    if (flag('-'))
+        n.append(fill, ' ');
+    else if (flag('0') && std::isfinite(x))
+        n.insert(n.find_first_not_of("+- ") + (conv == 'a' || conv == 'A' ? 2 : 0), fill, '0');
+    else
+        n.insert(0, fill, ' ');
+    return n;
+}
+
+// snprintf as in the "C" locale.  MinGW's printf writes the locale's
+// decimal point and, for the ' flag, its digit groups; in the "C" locale
+// the flag adds nothing, so it is dropped.  A negative NaN it writes
+// without its sign.  A double's directive is rendered by c_rendering(),
+// and the text printed in its place.
+template <class... A>
+int c_snprintf(char* buf, std::size_t size, const char* fmt, A... a)
+{
+    constexpr bool real = (std::is_same_v<A, double> || ...);
+    if (!real && std::strchr(fmt, '\'') == nullptr)
+        return std::snprintf(buf, size, fmt, a...);
+    std::string f = fmt;
+    auto [begin, end] = directive_of(f);
+    std::string d = f.substr(begin, end - begin);
+    std::size_t flags_end = d.find_first_not_of("-+ #0'", 1);
+    d.erase(std::remove(d.begin(), d.begin() + flags_end, '\''), d.begin() + flags_end);
+    if constexpr (real) {
+        double x = std::get<sizeof...(A) - 1>(std::tuple<A...>(a...));
+        std::string n = c_rendering(d, x, a...);
+        return std::snprintf(buf, size, f.replace(begin, end - begin, "%s").c_str(), n.c_str());
+    }
+    return std::snprintf(buf, size, f.replace(begin, end - begin, d).c_str(), a...);
+}
+
+// strtod or strtof of a text in the "C" locale: the text up to the
+// locale's decimal point, which ends a number there, with its '.' in that
+// point's place, since MinGW's conversions read the locale's.
+template <class F>
+F c_number(const char* s, char** end)
+{
+    std::string point = std::localeconv()->decimal_point;
+    std::string t = s;
+    if (point != ".") {
+        if (std::size_t at = t.find(point); at != std::string::npos)
+            t.resize(at);
+        if (std::size_t dot = t.find('.'); dot != std::string::npos)
+            t.replace(dot, 1, point);
+    }
+    char* e = nullptr;
+    F v = 0;
+    if constexpr (std::is_same_v<F, float>)
+        v = std::strtof(t.c_str(), &e);
+    else
+        v = std::strtod(t.c_str(), &e);
+    auto n = static_cast<std::size_t>(e - t.c_str());
+    std::size_t dot = t.find(point);
+    if (point != "." && dot != std::string::npos && n > dot)
+        n -= point.size() - 1;
+    if (end != nullptr)
+        *end = const_cast<char*>(s) + n;
+    return v;
+}
+
+double to_double(const char* s, char** end) { return c_number<double>(s, end); }
+float to_float(const char* s, char** end) { return c_number<float>(s, end); }
+
+// A write to a pipe whose reader has gone fails with EINVAL in msvcrt; it
+// is the broken pipe that POSIX names EPIPE.
+int write_some(int fd, const char* s, std::size_t n)
+{
+    int w = _write(fd, s, static_cast<unsigned>(std::min<std::size_t>(n, 1U << 30)));
+    DWORD why = GetLastError();
+    if (w < 0 && errno == EINVAL && (why == ERROR_NO_DATA || why == ERROR_BROKEN_PIPE))
+        errno = EPIPE;
+    return w;
+}
+
+// Windows pipes have no poll(): the next try follows a short pause.
+constexpr short readable = 0;
+constexpr short writable = 0;
+
+bool wait_for(int, short)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+}
+
+int getc_unlocked(std::FILE* f) { return _getc_nolock(f); }
+void flockfile(std::FILE* f) { _lock_file(f); }
+void funlockfile(std::FILE* f) { _unlock_file(f); }
+
+#else  // POSIX
+
+// The calling thread is switched to the "C" locale for the call and back,
+// since setlocale() would change the whole program, and not safely while
+// other threads run.
+class CLocale {
+public:
+    CLocale() : c_(c_locale()), saved_(c_ != nullptr ? uselocale(c_) : nullptr) {}
+    ~CLocale()
+    {
         if (c_ != nullptr)
-            uselocale(saved_locale_);
+            uselocale(saved_);
     }
-    CallSettings(const CallSettings&) = delete;
-    CallSettings& operator=(const CallSettings&) = delete;
+    CLocale(const CLocale&) = delete;
+    CLocale& operator=(const CLocale&) = delete;
 
     // Whether the "C" locale could be had; errno says why when not.
     bool ok() const
@@ -106,14 +297,100 @@ private:
         return c;
     }
     locale_t c_;
-    locale_t saved_locale_;
-    std::fenv_t saved_env_{};
+    locale_t saved_;
+};
+
+// On x86-64 the doubles are computed by SSE, whose control register holds
+// the rounding mode, the flush-to-zero, the exceptions trapped and the
+// flags; glibc's printf and strtod round by the x87 rounding mode, which
+// fegetround() reads.  Where both are the default ones already, as they
+// are in most programs, only the SSE flags are put back after the call,
+// which costs far less than setting the whole environment and back.
+class DefaultFloatingPoint {
+public:
+    DefaultFloatingPoint()
+    {
+#if defined(__x86_64__) && defined(__SSE2__)
+        csr_ = _mm_getcsr();
+        switched_ = (csr_ & ~sse_flags) != sse_default || std::fegetround() != FE_TONEAREST;
+#endif
+        if (switched_) {
+            std::fegetenv(&env_);
+            std::fesetenv(FE_DFL_ENV);
+        }
+    }
+    ~DefaultFloatingPoint()
+    {
+        if (switched_)
+            std::fesetenv(&env_);
+#if defined(__x86_64__) && defined(__SSE2__)
+        else if (_mm_getcsr() != csr_)
+            _mm_setcsr(csr_);
+#endif
+    }
+    DefaultFloatingPoint(const DefaultFloatingPoint&) = delete;
+    DefaultFloatingPoint& operator=(const DefaultFloatingPoint&) = delete;
+
+private:
+    std::fenv_t env_{};
     bool switched_ = true;
 #if defined(__x86_64__) && defined(__SSE2__)
     static constexpr unsigned sse_flags = 0x3f;
     static constexpr unsigned sse_default = 0x1f80;  // all masked, to the nearest, no flush
     unsigned csr_ = 0;
 #endif
+};
+
+template <class... A>
+int c_snprintf(char* buf, std::size_t size, const char* fmt, A... a)
+{
+    return std::snprintf(buf, size, fmt, a...);
+}
+
+double to_double(const char* s, char** end) { return std::strtod(s, end); }
+float to_float(const char* s, char** end) { return std::strtof(s, end); }
+
+ssize_t write_some(int fd, const char* s, std::size_t n) { return write(fd, s, n); }
+
+constexpr short readable = POLLIN;
+constexpr short writable = POLLOUT;
+
+// Waits until fd is ready for events; false, errno saying why, when poll()
+// fails.  A stream without a descriptor has nothing to poll: its next try
+// follows a short pause.
+bool wait_for(int fd, short events)
+{
+    if (fd < 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+    }
+    pollfd ready = {fd, events, 0};
+    while (poll(&ready, 1, -1) < 0)
+        if (errno != EINTR)
+            return false;
+    return true;
+}
+
+#endif
+// ---- End of the platform part ----------------------------------------------
+
+// The display and reply rules are those of the "C" locale and of the
+// default floating-point environment: '.' is the decimal point, printf
+// adds no grouping of its own, and the arithmetic, printf and strtod round
+// to the nearest and keep subnormals.  The calling thread is switched to
+// them for the call and back: setlocale() would change the whole program,
+// and not safely while other threads run, while a caller's fesetround(),
+// or the flush-to-zero that a program built with -ffast-math sets at its
+// start, would change the digits.  Restoring the environment also clears
+// the exception flags that the call raised.
+class CallSettings {
+public:
+    // Whether the "C" locale could be had; errno says why when not.
+    bool ok() const { return locale_.ok(); }
+
+private:
+    CLocale locale_;
+    DefaultFloatingPoint floating_point_;
 };
 
 // The conversion character of a spec of class 8 or 9: its first of
@@ -131,7 +408,7 @@ template <class... A>
 bool print(std::string& s, const char* fmt, A... a)
 {
     char buf[64];
-    int n = std::snprintf(buf, sizeof buf, fmt, a...);
+    int n = c_snprintf(buf, sizeof buf, fmt, a...);
     if (n < 0)
         return false;
     auto len = static_cast<std::size_t>(n);
@@ -141,7 +418,7 @@ bool print(std::string& s, const char* fmt, A... a)
     }
     std::size_t at = s.size();
     s.resize(at + len);
-    std::snprintf(s.data() + at, len + 1, fmt, a...);
+    c_snprintf(s.data() + at, len + 1, fmt, a...);
     return true;
 }
 
@@ -160,10 +437,78 @@ bool print(std::string& s, const char* fmt, A... a)
 constexpr std::size_t rendering_size = std::numeric_limits<double>::max_exponent10 + 1 + 2 + 10 + 1;
 using Rendering = char[rendering_size];
 
-// The powers of ten that are doubles exactly.
-constexpr double exact_power[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// The powers of ten, 10^-323 to 10^308, as glibc's pow(10.0, k) gives
+// them on x86-64: correctly rounded but for 10^23 and 10^210, which it
+// gives one unit in the last place high.  valio takes them from here on
+// every platform, so that the digits are the same everywhere: MinGW's
+// pow() is off by up to hundreds of units for some, and 32-bit glibc's by
+// one for a dozen.  Up to 10^22 they are exact.  Laid out in rows, which
+// clang-format would undo.
+// clang-format off
+constexpr double powers_of_ten[] = {
+    1e-323, 1e-322, 1e-321, 1e-320, 1e-319, 1e-318, 1e-317, 1e-316, 1e-315, 1e-314, 1e-313, 1e-312,
+    1e-311, 1e-310, 1e-309, 1e-308, 1e-307, 1e-306, 1e-305, 1e-304, 1e-303, 1e-302, 1e-301, 1e-300,
+    1e-299, 1e-298, 1e-297, 1e-296, 1e-295, 1e-294, 1e-293, 1e-292, 1e-291, 1e-290, 1e-289, 1e-288,
+    1e-287, 1e-286, 1e-285, 1e-284, 1e-283, 1e-282, 1e-281, 1e-280, 1e-279, 1e-278, 1e-277, 1e-276,
+    1e-275, 1e-274, 1e-273, 1e-272, 1e-271, 1e-270, 1e-269, 1e-268, 1e-267, 1e-266, 1e-265, 1e-264,
+    1e-263, 1e-262, 1e-261, 1e-260, 1e-259, 1e-258, 1e-257, 1e-256, 1e-255, 1e-254, 1e-253, 1e-252,
+    1e-251, 1e-250, 1e-249, 1e-248, 1e-247, 1e-246, 1e-245, 1e-244, 1e-243, 1e-242, 1e-241, 1e-240,
+    1e-239, 1e-238, 1e-237, 1e-236, 1e-235, 1e-234, 1e-233, 1e-232, 1e-231, 1e-230, 1e-229, 1e-228,
+    1e-227, 1e-226, 1e-225, 1e-224, 1e-223, 1e-222, 1e-221, 1e-220, 1e-219, 1e-218, 1e-217, 1e-216,
+    1e-215, 1e-214, 1e-213, 1e-212, 1e-211, 1e-210, 1e-209, 1e-208, 1e-207, 1e-206, 1e-205, 1e-204,
+    1e-203, 1e-202, 1e-201, 1e-200, 1e-199, 1e-198, 1e-197, 1e-196, 1e-195, 1e-194, 1e-193, 1e-192,
+    1e-191, 1e-190, 1e-189, 1e-188, 1e-187, 1e-186, 1e-185, 1e-184, 1e-183, 1e-182, 1e-181, 1e-180,
+    1e-179, 1e-178, 1e-177, 1e-176, 1e-175, 1e-174, 1e-173, 1e-172, 1e-171, 1e-170, 1e-169, 1e-168,
+    1e-167, 1e-166, 1e-165, 1e-164, 1e-163, 1e-162, 1e-161, 1e-160, 1e-159, 1e-158, 1e-157, 1e-156,
+    1e-155, 1e-154, 1e-153, 1e-152, 1e-151, 1e-150, 1e-149, 1e-148, 1e-147, 1e-146, 1e-145, 1e-144,
+    1e-143, 1e-142, 1e-141, 1e-140, 1e-139, 1e-138, 1e-137, 1e-136, 1e-135, 1e-134, 1e-133, 1e-132,
+    1e-131, 1e-130, 1e-129, 1e-128, 1e-127, 1e-126, 1e-125, 1e-124, 1e-123, 1e-122, 1e-121, 1e-120,
+    1e-119, 1e-118, 1e-117, 1e-116, 1e-115, 1e-114, 1e-113, 1e-112, 1e-111, 1e-110, 1e-109, 1e-108,
+    1e-107, 1e-106, 1e-105, 1e-104, 1e-103, 1e-102, 1e-101, 1e-100, 1e-99, 1e-98, 1e-97, 1e-96,
+    1e-95, 1e-94, 1e-93, 1e-92, 1e-91, 1e-90, 1e-89, 1e-88, 1e-87, 1e-86, 1e-85, 1e-84, 1e-83,
+    1e-82, 1e-81, 1e-80, 1e-79, 1e-78, 1e-77, 1e-76, 1e-75, 1e-74, 1e-73, 1e-72, 1e-71, 1e-70,
+    1e-69, 1e-68, 1e-67, 1e-66, 1e-65, 1e-64, 1e-63, 1e-62, 1e-61, 1e-60, 1e-59, 1e-58, 1e-57,
+    1e-56, 1e-55, 1e-54, 1e-53, 1e-52, 1e-51, 1e-50, 1e-49, 1e-48, 1e-47, 1e-46, 1e-45, 1e-44,
+    1e-43, 1e-42, 1e-41, 1e-40, 1e-39, 1e-38, 1e-37, 1e-36, 1e-35, 1e-34, 1e-33, 1e-32, 1e-31,
+    1e-30, 1e-29, 1e-28, 1e-27, 1e-26, 1e-25, 1e-24, 1e-23, 1e-22, 1e-21, 1e-20, 1e-19, 1e-18,
+    1e-17, 1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4,
+    1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13,
+    1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 0x1.52d02c7e14af7p+76, 1e24, 1e25, 1e26,
+    1e27, 1e28, 1e29, 1e30, 1e31, 1e32, 1e33, 1e34, 1e35, 1e36, 1e37, 1e38, 1e39, 1e40, 1e41, 1e42,
+    1e43, 1e44, 1e45, 1e46, 1e47, 1e48, 1e49, 1e50, 1e51, 1e52, 1e53, 1e54, 1e55, 1e56, 1e57, 1e58,
+    1e59, 1e60, 1e61, 1e62, 1e63, 1e64, 1e65, 1e66, 1e67, 1e68, 1e69, 1e70, 1e71, 1e72, 1e73, 1e74,
+    1e75, 1e76, 1e77, 1e78, 1e79, 1e80, 1e81, 1e82, 1e83, 1e84, 1e85, 1e86, 1e87, 1e88, 1e89, 1e90,
+    1e91, 1e92, 1e93, 1e94, 1e95, 1e96, 1e97, 1e98, 1e99, 1e100, 1e101, 1e102, 1e103, 1e104, 1e105,
+    1e106, 1e107, 1e108, 1e109, 1e110, 1e111, 1e112, 1e113, 1e114, 1e115, 1e116, 1e117, 1e118,
+    1e119, 1e120, 1e121, 1e122, 1e123, 1e124, 1e125, 1e126, 1e127, 1e128, 1e129, 1e130, 1e131,
+    1e132, 1e133, 1e134, 1e135, 1e136, 1e137, 1e138, 1e139, 1e140, 1e141, 1e142, 1e143, 1e144,
+    1e145, 1e146, 1e147, 1e148, 1e149, 1e150, 1e151, 1e152, 1e153, 1e154, 1e155, 1e156, 1e157,
+    1e158, 1e159, 1e160, 1e161, 1e162, 1e163, 1e164, 1e165, 1e166, 1e167, 1e168, 1e169, 1e170,
+    1e171, 1e172, 1e173, 1e174, 1e175, 1e176, 1e177, 1e178, 1e179, 1e180, 1e181, 1e182, 1e183,
+    1e184, 1e185, 1e186, 1e187, 1e188, 1e189, 1e190, 1e191, 1e192, 1e193, 1e194, 1e195, 1e196,
+    1e197, 1e198, 1e199, 1e200, 1e201, 1e202, 1e203, 1e204, 1e205, 1e206, 1e207, 1e208, 1e209,
+    0x1.8557f31326bbcp+697, 1e211, 1e212, 1e213, 1e214, 1e215, 1e216, 1e217, 1e218, 1e219, 1e220,
+    1e221, 1e222, 1e223, 1e224, 1e225, 1e226, 1e227, 1e228, 1e229, 1e230, 1e231, 1e232, 1e233,
+    1e234, 1e235, 1e236, 1e237, 1e238, 1e239, 1e240, 1e241, 1e242, 1e243, 1e244, 1e245, 1e246,
+    1e247, 1e248, 1e249, 1e250, 1e251, 1e252, 1e253, 1e254, 1e255, 1e256, 1e257, 1e258, 1e259,
+    1e260, 1e261, 1e262, 1e263, 1e264, 1e265, 1e266, 1e267, 1e268, 1e269, 1e270, 1e271, 1e272,
+    1e273, 1e274, 1e275, 1e276, 1e277, 1e278, 1e279, 1e280, 1e281, 1e282, 1e283, 1e284, 1e285,
+    1e286, 1e287, 1e288, 1e289, 1e290, 1e291, 1e292, 1e293, 1e294, 1e295, 1e296, 1e297, 1e298,
+    1e299, 1e300, 1e301, 1e302, 1e303, 1e304, 1e305, 1e306, 1e307, 1e308};
+// clang-format on
+constexpr int lowest_power = -323;
+
+// 10^k as pow(10.0, k) gives it for an integer k: 0 below the table,
+// infinity above it.
+double power_of_ten(int k)
+{
+    constexpr int highest = lowest_power + static_cast<int>(std::size(powers_of_ten)) - 1;
+    if (k < lowest_power)
+        return 0;
+    if (k > highest)
+        return std::numeric_limits<double>::infinity();
+    return powers_of_ten[k - lowest_power];
+}
 
 // The powers of ten as integers, up to the bound of an 'e' rendering's
 // digits with ten decimals.
@@ -177,7 +522,7 @@ constexpr std::uint64_t power[] = {1,         10,         100,         1000,
 double value_of(std::uint64_t m, int k)
 {
     auto v = static_cast<double>(m);
-    return k < 0 ? v / exact_power[-k] : v * exact_power[k];
+    return k < 0 ? v / power_of_ten(-k) : v * power_of_ten(k);
 }
 
 // |x| * 10^k rounded to an integer n as printf rounds its last digit: to
@@ -193,10 +538,10 @@ double value_of(std::uint64_t m, int k)
 bool scaled_to_integer(double x, int k, std::uint64_t& n)
 {
     double ax = std::fabs(x);
-    double p = ax * exact_power[k];
+    double p = ax * power_of_ten(k);
     if (!(p < 0x1p52))  // nor infinity and NaN
         return false;
-    double r = std::fma(ax, exact_power[k], -p);
+    double r = std::fma(ax, power_of_ten(k), -p);
     n = static_cast<std::uint64_t>(p);
     double over = (p - static_cast<double>(n)) - 0.5;
     if (over > -r || (over == -r && n % 2 == 1))
@@ -346,7 +691,7 @@ char* render_as_printf(Rendering& text, double x, char c, int i)
     if (rounded(x, c, i, m, X))
         return render_rounded(text, x, c, i, m, X);
     const char* format = c == 'f' ? "%.*f" : c == 'e' ? "%.*e" : "%.*g";
-    return text + std::snprintf(text, sizeof text, format, i, x);
+    return text + c_snprintf(text, sizeof text, format, i, x);
 }
 
 // Reads the exponent after a rendering's 'e' at p into e; returns its end.
@@ -394,7 +739,7 @@ double read_back(const char* text, const char* end)
         p = read_exponent(p + 1, end, e);
     k += e;
     if (p != end || n > exact || k < -22 || k > 22)
-        return std::strtod(text, nullptr);
+        return to_double(text, nullptr);
     double v = value_of(n, k);
     return minus ? -v : v;
 }
@@ -440,7 +785,7 @@ void render_finest(FinestTrial& f, double x, char c)
     int e = 0;
     if (c != 'f')
         read_exponent(f.point + f.p + 2, f.end, e);
-    f.unit = c == 'f' ? 1e-9 : std::pow(10.0, e - f.p);
+    f.unit = c == 'f' ? 1e-9 : power_of_ten(e - f.p);
 }
 
 // The finest rendering with j digits after the point, its others being 0,
@@ -736,10 +1081,10 @@ void render_fewest(std::string& text, Shown& shown, const char* cc, double x, bo
 // tiniest doubles, below 1e-308, need a power beyond the double range.
 double scaled(double a, int e)
 {
-    double p = std::pow(10.0, -e);
+    double p = power_of_ten(-e);
     if (std::isfinite(p))
         return a * p;
-    return a * std::pow(10.0, -e / 2) * std::pow(10.0, -e - -e / 2);
+    return a * power_of_ten(-e / 2) * power_of_ten(-e - -e / 2);
 }
 
 // The spec's text after its conversion character: in a '%' spec the first
@@ -883,22 +1228,6 @@ bool usable(std::FILE* stream)
 // stdio has passed on what the program left in the buffer, with the
 // stream locked, so that threads sharing an output never mix their texts.
 
-// Waits until fd is ready for events; false, errno saying why, when poll()
-// fails.  A stream without a descriptor has nothing to poll: its next try
-// follows a short pause.
-bool wait_for(int fd, short events)
-{
-    if (fd < 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return true;
-    }
-    pollfd ready = {fd, events, 0};
-    while (poll(&ready, 1, -1) < 0)
-        if (errno != EINTR)
-            return false;
-    return true;
-}
-
 // Passes on to the descriptor what the caller left in out's buffer, and
 // where out was last read, sets the file offset back to the next byte
 // unread, as fflush() does; false when that fails.  glibc tells when there
@@ -924,11 +1253,11 @@ bool put(std::FILE* out, const std::string& text)
     int fd = fileno(out);
     bool ok = fd < 0 ? std::fwrite(s, 1, n, out) == n && std::fflush(out) == 0 : flush_before(out);
     while (ok && fd >= 0 && n > 0) {
-        ssize_t w = write(fd, s, n);
+        auto w = write_some(fd, s, n);
         if (w >= 0) {
             s += w;
             n -= static_cast<std::size_t>(w);
-        } else if (errno != EINTR && !(errno == EAGAIN && wait_for(fd, POLLOUT))) {
+        } else if (errno != EINTR && !(errno == EAGAIN && wait_for(fd, writable))) {
             // The stream meets the failure too, so that its error
             // indicator tells the caller, as after any lost write; errno
             // keeps the first reason.
@@ -962,7 +1291,7 @@ int next_byte(std::FILE* in)
         int c = getc_unlocked(in);
         if (c != EOF || std::feof(in) != 0 || (errno != EINTR && errno != EAGAIN))
             return c;
-        if (errno == EAGAIN && !wait_for(fileno(in), POLLIN))
+        if (errno == EAGAIN && !wait_for(fileno(in), readable))
             return EOF;  // the error indicator stays set, and errno says why
         std::clearerr(in);
     }
@@ -989,43 +1318,116 @@ reply read_line(std::FILE* in, Line& line)
 }
 
 // Reply scans, one per class; each returns how many characters its
-// conversion took, 0 when it converted nothing.  The six floating-point
-// conversion letters all scan alike, so a float is read with "%f"
-// whichever letter its spec has; a reply beyond the float range reads as
-// infinity or zero.  A char is the first character of the line, as "%c"
-// reads it.
+// conversion took, 0 when it converted nothing.  A char is the first
+// character of the line, as "%c" reads it.
 std::size_t scan(const char* s, char& v)
 {
     v = *s;
     return *s != '\0' ? 1 : 0;
 }
 
-// NOLINTBEGIN(cert-err34-c): a reply that does not convert gives way to the default
-std::size_t scan(const char* s, float& v)
+// The blanks that scanf and strtod skip in the "C" locale.
+constexpr const char* blanks = " \t\n\v\f\r";
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether the text at p goes on with the letters of word, in either case;
+// moves p past those that do.
+bool spelled(const char*& p, const char* word)
 {
-    int n = 0;
-    return std::sscanf(s, "%f%n", &v, &n) == 1 ? static_cast<std::size_t>(n) : 0;
+    for (; *word != '\0'; word++, p++)
+        if (lower(*p) != *word)
+            return false;
+    return true;
 }
 
-std::size_t scan(const char* s, double& v)
+// The length of the "nan", "inf" or "infinity" at p, in either case; 0
+// for a word begun but not ended.
+std::size_t word_at(const char* p)
 {
-    int n = 0;
-    return std::sscanf(s, "%lf%n", &v, &n) == 1 ? static_cast<std::size_t>(n) : 0;
+    if (lower(*p) == 'n')
+        return spelled(p, "nan") ? 3 : 0;
+    if (!spelled(p, "inf"))
+        return 0;
+    if (lower(*p) != 'i')
+        return 3;
+    return spelled(p, "inity") ? 8 : 0;
 }
-// NOLINTEND(cert-err34-c)
+
+// The length of the number at p as scanf takes it: digits with one point
+// and an exponent, hexadecimal after "0x"; 0 for none, or "0x" alone.  It
+// stops at the first character that cannot go on, whether or not a number
+// ends there.
+std::size_t number_at(const char* p)
+{
+    const char* q = p;
+    bool hex = q[0] == '0' && lower(q[1]) == 'x';
+    if (hex)
+        q += 2;
+    char exp = hex ? 'p' : 'e';
+    bool digit = false;
+    bool point = false;
+    bool exponent = false;
+    for (;; q++) {
+        if (one_of(*q, "0123456789") || (hex && !exponent && one_of(*q, "abcdefABCDEF")))
+            digit = true;
+        else if (exponent && lower(q[-1]) == exp && (*q == '+' || *q == '-'))
+            continue;
+        else if (digit && !exponent && lower(*q) == exp)
+            exponent = point = true;
+        else if (!point && *q == '.')
+            point = true;
+        else
+            break;
+    }
+    auto n = static_cast<std::size_t>(q - p);
+    return n == (hex ? 2 : 0) ? 0 : n;
+}
+
+// How much of s glibc's scanf takes for "%f" or "%lf", blanks skipped: a
+// sign, then a word or a number; 0 where the directive fails.
+std::size_t scanned(const char* s)
+{
+    std::size_t sign = *s == '+' || *s == '-' ? 1 : 0;
+    std::size_t n = one_of(lower(s[sign]), "ni") ? word_at(s + sign) : number_at(s + sign);
+    return n == 0 ? 0 : sign + n;
+}
+
+// A floating-point reply as glibc's scanf reads it, whichever of the six
+// conversion letters the spec has: what it takes, blanks and all, with
+// the value that strtod gives for it, or strtof for a float, which round
+// correctly (MinGW's scanf rounds long replies otherwise).  A reply beyond
+// the float range reads as infinity or zero.
+template <class F>
+std::size_t scan_real(const char* s, F& v)
+{
+    std::size_t skipped = std::strspn(s, blanks);
+    std::string text(s + skipped, scanned(s + skipped));
+    char* end = nullptr;
+    if constexpr (std::is_same_v<F, float>)
+        v = to_float(text.c_str(), &end);
+    else
+        v = to_double(text.c_str(), &end);
+    return end != text.c_str() ? skipped + text.size() : 0;
+}
+
+std::size_t scan(const char* s, float& v) { return scan_real(s, v); }
+std::size_t scan(const char* s, double& v) { return scan_real(s, v); }
 
 // An integer reply beyond its type's range is undefined for sscanf; this
 // converts as glibc's "%hd" to "%lu" do, defined: with strtol or strtoul,
-// then keeping the low-order bits at the width of T.
+// then keeping the low-order bits at the width of T.  Only the blanks of
+// the "C" locale are skipped, whatever the C library's isspace() says.
 template <class T>
 std::size_t scan(const char* s, T& v)
 {
+    const char* digits = s + std::strspn(s, blanks);
     char* end = nullptr;
     if constexpr (std::is_signed_v<T>)
-        v = static_cast<T>(std::strtol(s, &end, 10));
+        v = static_cast<T>(std::strtol(digits, &end, 10));
     else
-        v = static_cast<T>(std::strtoul(s, &end, 10));
-    return static_cast<std::size_t>(end - s);
+        v = static_cast<T>(std::strtoul(digits, &end, 10));
+    return end != digits ? static_cast<std::size_t>(end - s) : 0;
 }
 
 // The default truncated toward zero, keeping its low-order bits at the
