@@ -87,6 +87,7 @@ TEST(Output, BufferedTextOfTheCallerKeepsItsPlace)
 // stands, as after fflush(), not where its reading ahead left the file.
 TEST(Output, StreamLastReadWritesWhereItStands)
 {
+    POSIX_ONLY("msvcrt's fflush() drops what was read ahead but leaves the file offset past it");
     std::FILE* f = std::tmpfile();
     ASSERT_NE(f, nullptr);
     std::fputs("12345\n", f);
