@@ -1145,7 +1145,7 @@ bool engineer(std::string& text, std::size_t start, const void* v, std::int8_t t
     return engineer(text, start, *static_cast<const double*>(v), spec);
 }
 
-bool digit(char c) { return c >= '0' && c <= '9'; }
+bool decimal_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Commas between groups of three digits of the number in [begin, end),
 // left of its anchor: its last '.', else just after its last digit.  The
@@ -1156,14 +1156,14 @@ void group(std::string& text, std::size_t begin, std::size_t end)
     std::size_t anchor = number.rfind('.');
     if (anchor == std::string_view::npos) {
         anchor = number.size();
-        while (anchor > 0 && !digit(number[anchor - 1]))
+        while (anchor > 0 && !decimal_digit(number[anchor - 1]))
             anchor--;
         if (anchor == 0)
             return;
     }
     for (auto p = static_cast<std::ptrdiff_t>(anchor) - 3; p > 0; p -= 3) {
         std::size_t at = begin + static_cast<std::size_t>(p);
-        if (digit(text[at - 1]))
+        if (decimal_digit(text[at - 1]))
             text.insert(at, 1, ',');
     }
 }
