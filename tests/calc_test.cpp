@@ -532,6 +532,14 @@ INSTANTIATE_TEST_SUITE_P(
         // computed in doubles everywhere, never in extended precision
         Exchange{"DoubleArithmetic", "1", "3", "0.9999999999999999", 0,
                  radius("4503599627370496.0000"), ""},
+        // a radius of 2^1000, 302 digits, is printed whole
+        Exchange{"HugeRadiusIsPrintedWhole", "1", "0x1p501", "0.5", 0,
+                 radius("107150860718626732094842504906000181056140481170553360744375038837035105"
+                        "112493612249319837881569585812759467291755314682518714528569231404359845"
+                        "775746985748039345677748242309854210746050623711418779541821530464749835"
+                        "819412673987675591655439460770629145711964776865421676604298316526243868"
+                        "37205668069376.0000"),
+                 ""},
         Exchange{"DiameterEqualsGap", "0.5", "3", "0.5", 1, "",
                  no_radius("the roller diameter d equals the gap g")},
         Exchange{"NotANumber", "nan", "", "", 1, "",

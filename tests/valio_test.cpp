@@ -134,6 +134,7 @@ TEST(Display, FloatingPointWithFewestDecimals)
     EXPECT_EQ(shown("", 0.25, "8.3lf\n"), "0.25\n");  // a bare width and precision are dropped
     EXPECT_EQ(shown("", 0.1f, "f"), "0.1");
     EXPECT_EQ(shown("Angle", 12.5, "lf mm"), "Angle = 12.5 mm");
+    EXPECT_EQ(shown("x100", 1234567.0, "lf"), "x100 = 1,234,567");  // the label is not grouped
 }
 
 TEST(Display, CompleteSpecIsUsedAsItStands)
