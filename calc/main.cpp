@@ -14,7 +14,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "roller.h"
 
@@ -138,19 +137,13 @@ void leave_stdin(std::FILE* in)
 #endif
 // ---- End of the platform part ----------------------------------------------
 
-// Says on standard error that a stream failed, and why.
-void report(const char* what)
-{
-    std::fprintf(stderr, "roller-radius: cannot %s: %s\n", what, std::strerror(errno));
-}
-
 }  // namespace
 
 int main()
 {
     std::FILE* in = shared_stdin();
     if (in == nullptr) {
-        report("read standard input");
+        report(stderr, "read standard input");
         return 1;
     }
     int status = roller_radius(in, stdout, stderr);
@@ -158,7 +151,7 @@ int main()
     // Everything is written by now, and a loss was told where it happened.
     bool told = std::ferror(stdout) != 0;
     if (std::fclose(stdout) != 0 && !told) {
-        report("write standard output");
+        report(stderr, "write standard output");
         status = 1;
     }
     return status;

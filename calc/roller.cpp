@@ -19,12 +19,6 @@
 
 namespace {
 
-// Says on err that standard output or input failed, and why.
-void report(std::FILE* err, const char* what)
-{
-    std::fprintf(err, "roller-radius: cannot %s: %s\n", what, std::strerror(errno));
-}
-
 // The reply as it may be shown on a terminal: bytes that are not printable
 // ASCII, and the backslash, as \xHH, so that no reply can send the
 // terminal a control sequence.
@@ -129,4 +123,9 @@ int roller_radius(std::FILE* in, std::FILE* out, std::FILE* err)
         return 1;
     }
     return 0;
+}
+
+void report(std::FILE* err, const char* what)
+{
+    std::fprintf(err, "roller-radius: cannot %s: %s\n", what, std::strerror(errno));
 }

@@ -9,4 +9,8 @@
 // not be read.  Returns the exit status: 0 with a radius, 1 without.
 int roller_radius(std::FILE* in, std::FILE* out, std::FILE* err);
 
+// Says on err that the program cannot do what ("read standard input"),
+// and why: errno's text.
+void report(std::FILE* err, const char* what);
+
 #endif
