@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # valio's digits rest on IEEE doubles rounded once per operation:
-#  - valio.cpp built with -ffast-math, or with x87 excess precision, must
-#    stop at compile time with a message that names the flags to use;
+#  - valio's sources built with -ffast-math, or with x87 excess precision,
+#    must stop at compile time with a message that names the flags to use;
 #  - a program built and linked with -ffast-math, which sets flush-to-zero
 #    for the whole process at its start, must still see valio's own bytes.
 #
@@ -15,15 +15,18 @@ app=$work/app${emulator:+.exe}
 rm -rf "$work"
 mkdir -p "$work"
 
-# refused FLAGS MESSAGE: compiling valio.cpp with FLAGS fails, saying MESSAGE
+# refused FLAGS MESSAGE: compiling each of valio's sources with FLAGS fails,
+# saying MESSAGE
 refused() {
-	local out
-	# shellcheck disable=SC2086  # the flags are separate words
-	if out=$("$cxx" $flags $1 -std=c++20 -fsyntax-only "$source/valio/valio.cpp" 2>&1); then
-		echo "valio.cpp compiles with $1" >&2
-		exit 1
-	fi
-	grep -qF -- "$2" <<<"$out" || { echo "no \"$2\" in: $out" >&2; exit 1; }
+	local out src
+	for src in "$source"/valio/*.cpp; do
+		# shellcheck disable=SC2086  # the flags are separate words
+		if out=$("$cxx" $flags $1 -std=c++20 -fsyntax-only "$src" 2>&1); then
+			echo "${src##*/} compiles with $1" >&2
+			exit 1
+		fi
+		grep -qF -- "$2" <<<"$out" || { echo "no \"$2\" in: $out" >&2; exit 1; }
+	done
 }
 refused -ffast-math "without -ffast-math"
 # x87 arithmetic, where the compiler has it for this target (clang has not
@@ -50,12 +53,17 @@ int main()
     valio::vpr("d", d, "le\n");
 }
 CPP
-# shellcheck disable=SC2086  # the flags are separate words
-"$cxx" $flags -std=c++20 -c -o "$work/valio.o" "$source/valio/valio.cpp"
+objects=()
+for src in "$source"/valio/*.cpp; do
+	name=${src##*/}
+	# shellcheck disable=SC2086  # the flags are separate words
+	"$cxx" $flags -std=c++20 -c -o "$work/${name%.cpp}.o" "$src"
+	objects+=("$work/${name%.cpp}.o")
+done
 # shellcheck disable=SC2086
 "$cxx" $flags -std=c++20 -ffast-math -I"$source" -c -o "$work/main.o" "$work/main.cpp"
 # shellcheck disable=SC2086
-"$cxx" $flags -ffast-math -o "$app" "$work/main.o" "$work/valio.o" $ldflags
+"$cxx" $flags -ffast-math -o "$app" "$work/main.o" "${objects[@]}" $ldflags
 # shellcheck disable=SC2086  # the emulator may be a command with its arguments
 got=$(printf '2.675e-310\n' | $emulator "$app" | tr -d '\r')
 want='max = 179.769313486 E306

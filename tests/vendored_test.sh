@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Copies valio's two headers and valio/valio.cpp, and nothing else, into another
-# tree and builds a program there with them, as a project that vendors
-# valio does: no generated header, no file of this build, no include path.
+# Copies the folder valio/, and nothing else, into another tree and builds a
+# program there with its .cpp files, as a project that vendors valio does:
+# no generated header, no file of this build, no include path.
 #
 # A program built for Windows runs under the emulator given (Wine): it is
 # named app.exe, and the line ends it writes are CR LF.
@@ -11,8 +11,8 @@ set -euo pipefail
 work=$1/vendored-test source=$2 cxx=$3 flags=${4:-} ldflags=${5:-} emulator=${6:-}
 app=$work/app${emulator:+.exe}
 rm -rf "$work"
-mkdir -p "$work/third_party/valio"
-cp "$source/valio/valio.h" "$source/valio/valio_c.h" "$source/valio/valio.cpp" "$work/third_party/valio/"
+mkdir -p "$work/third_party"
+cp -R "$source/valio" "$work/third_party/"
 cat >"$work/main.cpp" <<'CPP'
 #include "third_party/valio/valio.h"
 
@@ -27,8 +27,8 @@ int main()
 CPP
 # shellcheck disable=SC2086  # the flags are separate words
 "$cxx" $flags -std=c++20 -Wall -Wextra -Wpedantic -Werror -o "$app" "$work/main.cpp" \
-	"$work/third_party/valio/valio.cpp" $ldflags
+	"$work"/third_party/valio/*.cpp $ldflags
 # shellcheck disable=SC2086  # the emulator may be a command with its arguments
 got=$(printf '0.2\n' | $emulator "$app" | tr -d '\r')
 [ "$got" = $'Feed rate [0.15 mm/rev] ? Feed rate = 0.2' ] || { echo "vendored valio printed: $got" >&2; exit 1; }
-echo "valio.h, valio_c.h and valio.cpp build alone"
+echo "the folder valio/ builds alone"

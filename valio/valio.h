@@ -5,16 +5,18 @@
 // its type, so spec and variable must agree: "d" describes an int, "lf" a
 // double, "hu" an unsigned short.  cf() tells which type a spec names; the
 // typed front, further down, checks the agreement for the caller.
+//
+// This header reads as the interface: the classes and what a reply gives,
+// the routines, then the typed front.  The internals follow the divider.
 #ifndef VALIO_VALIO_H
 #define VALIO_VALIO_H
 
-#include "valio_c.h"  // VALIO_VERSION_MAJOR, _MINOR and _PATCH, and the C interface
+#include "valio_c.h"  // the version, the export marking and the C interface
 
 #if __cplusplus < 202002L
 #error "valio needs C++20 (-std=c++20 or later)"
 #else
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,38 +24,29 @@
 #include <string_view>
 #include <type_traits>
 
-// A shared libvalio is built with hidden visibility and exports what this
-// namespace declares, the library's API; static or copied in, valio needs
-// no marking.
-#ifdef VALIO_SHARED_BUILD
-#define VALIO_API [[gnu::visibility("default")]]
-#else
-#define VALIO_API
-#endif
-
-namespace VALIO_API valio {
+namespace valio VALIO_API {
 
 // Conversion classes: the type of the variable that a spec describes.
 // A negative class means the spec is unusable.
-inline constexpr std::int8_t c_char = 0;    // char
-inline constexpr std::int8_t c_text = 1;    // NUL-terminated text
-inline constexpr std::int8_t c_short = 2;   // short
-inline constexpr std::int8_t c_ushort = 3;  // unsigned short
-inline constexpr std::int8_t c_int = 4;     // int
-inline constexpr std::int8_t c_uint = 5;    // unsigned int
-inline constexpr std::int8_t c_long = 6;    // long
-inline constexpr std::int8_t c_ulong = 7;   // unsigned long
-inline constexpr std::int8_t c_float = 8;   // float
-inline constexpr std::int8_t c_double = 9;  // double
+inline constexpr std::int8_t c_char = VALIO_C_CHAR;      // char
+inline constexpr std::int8_t c_text = VALIO_C_TEXT;      // NUL-terminated text
+inline constexpr std::int8_t c_short = VALIO_C_SHORT;    // short
+inline constexpr std::int8_t c_ushort = VALIO_C_USHORT;  // unsigned short
+inline constexpr std::int8_t c_int = VALIO_C_INT;        // int
+inline constexpr std::int8_t c_uint = VALIO_C_UINT;      // unsigned int
+inline constexpr std::int8_t c_long = VALIO_C_LONG;      // long
+inline constexpr std::int8_t c_ulong = VALIO_C_ULONG;    // unsigned long
+inline constexpr std::int8_t c_float = VALIO_C_FLOAT;    // float
+inline constexpr std::int8_t c_double = VALIO_C_DOUBLE;  // double
 
 // Size of a text variable read through the untyped vin(): a reply is cut to
 // text_size - 1 characters and a terminating NUL.
-inline constexpr std::size_t text_size = 40;
+inline constexpr std::size_t text_size = VALIO_TEXT_SIZE;
 
 // A reply line keeps its first line_max characters, far more than anyone
 // types; the rest of the line is read and dropped.  So memory stays bounded
 // whatever the input, and the next prompt takes the next line.
-inline constexpr std::size_t line_max = 4096;
+inline constexpr std::size_t line_max = VALIO_LINE_MAX;
 
 // What became of a reply.
 enum class reply {
@@ -100,11 +93,11 @@ int vpr(const char* label, const void* value, const char* spec) noexcept;
 
 // Prompts "label [default units] ? ", reads one line and stores the reply
 // into target, or the default when the reply does not convert.  A text
-// target (class 1) shows its own contents as the default and keeps them
-// on an empty reply.  The end of input and a read error count as an empty
-// reply; after a read error the stream's error indicator stays set and
-// errno says why.  A line a signal interrupts is read on, and a
-// non-blocking input is waited for.
+// target (class 1) shows its own contents as the default, keeps them on an
+// empty reply and ignores dflt and units.  The end of input and a read
+// error count as an empty reply; after a read error the stream's error
+// indicator stays set and errno says why.  A line that a signal interrupts
+// is read on, and a non-blocking input is waited for.
 void vin(const char* label, void* target, const char* spec, double dflt,
          const char* units) noexcept;
 
@@ -133,53 +126,17 @@ void vin(std::FILE* in, std::FILE* out, const char* label, void* target, const c
 //            more == 'Y')
 //         measure_part();
 
-// The class of each variable type the typed front takes; -1 for others.
+// The class of each variable type that the typed front takes: char,
+// std::string, short, unsigned short, int, unsigned, long, unsigned long,
+// float and double; -1 for others.
 template <class T>
 inline constexpr std::int8_t class_of = -1;
-template <>
-inline constexpr std::int8_t class_of<char> = c_char;
-template <>
-inline constexpr std::int8_t class_of<std::string> = c_text;
-template <>
-inline constexpr std::int8_t class_of<short> = c_short;
-template <>
-inline constexpr std::int8_t class_of<unsigned short> = c_ushort;
-template <>
-inline constexpr std::int8_t class_of<int> = c_int;
-template <>
-inline constexpr std::int8_t class_of<unsigned> = c_uint;
-template <>
-inline constexpr std::int8_t class_of<long> = c_long;
-template <>
-inline constexpr std::int8_t class_of<unsigned long> = c_ulong;
-template <>
-inline constexpr std::int8_t class_of<float> = c_float;
-template <>
-inline constexpr std::int8_t class_of<double> = c_double;
 
 template <class T>
 concept typed_value = (class_of<T> >= 0);
 
 template <class T>
 concept typed_number = typed_value<T> && !std::is_same_v<T, std::string>;
-
-// What the typed front calls; defined with the rest of the internals at
-// the end of this header.
-namespace detail {
-constexpr std::int8_t classify(const char* spec);
-constexpr bool showable(const char* spec, std::int8_t t);
-// Never defined: a compile-time spec check that fails calls one, and the
-// compiler names it in its error.
-void spec_does_not_name_the_type_of_the_variable();
-void spec_is_not_one_directive_that_takes_the_variable();
-consteval const char* spec_known_only_at_run_time_needs_valio_runtime(const char* const& spec);
-reply enter(std::FILE* in, std::FILE* out, const char* label, void* target, std::int8_t want,
-            const char* spec, double dflt, const char* units, reply_line* line) noexcept;
-reply enter(std::FILE* in, std::FILE* out, const char* label, std::string& target,
-            const char* spec) noexcept;
-int show(std::FILE* out, const char* label, const void* value, std::int8_t want,
-         const char* spec) noexcept;
-}  // namespace detail
 
 // A spec known only at run time, for the typed front.
 struct runtime_spec {
@@ -188,24 +145,13 @@ struct runtime_spec {
 inline runtime_spec runtime(const char* spec) { return {spec}; }
 
 // A spec for a variable of type T: checked at compile time when it is a
-// literal, at run time when it comes from runtime().  The constructors are
-// implicit, so that a spec converts at the call as a format string does for
-// std::format; the literal is taken by reference, so that a variable is
-// read inside, by the function whose name tells to use valio::runtime.
+// literal, at run time when it comes from runtime().  It converts at the
+// call, as a format string does for std::format.
 template <class T>
 class spec_for {
 public:
-    // cppcheck-suppress noExplicitConstructor
-    consteval spec_for(const char* const& spec)
-        : text_(detail::spec_known_only_at_run_time_needs_valio_runtime(spec))
-    {
-        if (detail::classify(spec) != class_of<T>)
-            detail::spec_does_not_name_the_type_of_the_variable();
-        if (!detail::showable(spec, class_of<T>))
-            detail::spec_is_not_one_directive_that_takes_the_variable();
-    }
-    // cppcheck-suppress noExplicitConstructor
-    spec_for(runtime_spec spec) : text_(spec.text) {}
+    consteval spec_for(const char* const& spec);
+    spec_for(runtime_spec spec);
 
     const char* c_str() const { return text_; }
 
@@ -214,80 +160,49 @@ private:
 };
 
 template <typed_number T>
-reply vin(std::FILE* in, std::FILE* out, const char* label, T& target,
-          spec_for<std::type_identity_t<T>> spec, double dflt, const char* units = "") noexcept
-{
-    return detail::enter(in, out, label, &target, class_of<T>, spec.c_str(), dflt, units, nullptr);
-}
-
-template <typed_number T>
 reply vin(const char* label, T& target, spec_for<std::type_identity_t<T>> spec, double dflt,
-          const char* units = "") noexcept
-{
-    return vin(stdin, stdout, label, target, spec, dflt, units);
-}
+          const char* units = "") noexcept;
+template <typed_number T>
+reply vin(std::FILE* in, std::FILE* out, const char* label, T& target,
+          spec_for<std::type_identity_t<T>> spec, double dflt, const char* units = "") noexcept;
 
 // With the line the reply came from, and how much of it was used.
 template <typed_number T>
+reply vin(const char* label, T& target, spec_for<std::type_identity_t<T>> spec, double dflt,
+          const char* units, reply_line& line) noexcept;
+template <typed_number T>
 reply vin(std::FILE* in, std::FILE* out, const char* label, T& target,
           spec_for<std::type_identity_t<T>> spec, double dflt, const char* units,
-          reply_line& line) noexcept
-{
-    return detail::enter(in, out, label, &target, class_of<T>, spec.c_str(), dflt, units, &line);
-}
-
-template <typed_number T>
-reply vin(const char* label, T& target, spec_for<std::type_identity_t<T>> spec, double dflt,
-          const char* units, reply_line& line) noexcept
-{
-    return vin(stdin, stdout, label, target, spec, dflt, units, line);
-}
+          reply_line& line) noexcept;
 
 // A text's default is its own contents, and it has no units.
+inline reply vin(const char* label, std::string& target, spec_for<std::string> spec) noexcept;
 inline reply vin(std::FILE* in, std::FILE* out, const char* label, std::string& target,
-                 spec_for<std::string> spec) noexcept
-{
-    return detail::enter(in, out, label, target, spec.c_str());
-}
-
-inline reply vin(const char* label, std::string& target, spec_for<std::string> spec) noexcept
-{
-    return vin(stdin, stdout, label, target, spec);
-}
+                 spec_for<std::string> spec) noexcept;
 
 // The form with a default and units, which a text does not use.
+inline reply vin(const char* label, std::string& target, spec_for<std::string> spec,
+                 double /*unused*/, const char* /*unused*/ = "") noexcept;
 inline reply vin(std::FILE* in, std::FILE* out, const char* label, std::string& target,
                  spec_for<std::string> spec, double /*unused*/,
-                 const char* /*unused*/ = "") noexcept
-{
-    return vin(in, out, label, target, spec);
-}
+                 const char* /*unused*/ = "") noexcept;
 
-inline reply vin(const char* label, std::string& target, spec_for<std::string> spec,
-                 double /*unused*/, const char* /*unused*/ = "") noexcept
-{
-    return vin(stdin, stdout, label, target, spec);
-}
-
+template <typed_value T>
+int vpr(const char* label, const T& value, spec_for<std::type_identity_t<T>> spec) noexcept;
 template <typed_value T>
 int vpr(std::FILE* out, const char* label, const T& value,
-        spec_for<std::type_identity_t<T>> spec) noexcept
-{
-    if constexpr (std::is_same_v<T, std::string>)
-        return detail::show(out, label, value.c_str(), c_text, spec.c_str());
-    else
-        return detail::show(out, label, &value, class_of<T>, spec.c_str());
-}
-
-template <typed_value T>
-int vpr(const char* label, const T& value, spec_for<std::type_identity_t<T>> spec) noexcept
-{
-    return vpr(stdout, label, value, spec);
-}
+        spec_for<std::type_identity_t<T>> spec) noexcept;
 
 // ---------------------------------------------------------------------
 // The internals: not part of the interface, and free to change.  They are
 // here because the typed front checks literal specs at compile time.
+
+// The classes' numbers follow from the letters, and classification counts
+// with them: 'h' takes 2 off an int's class, 'l' adds 2 to it, or 1 to a
+// float's.  Classes from c_int on are numbers whose digits are grouped.
+static_assert(c_char == 0 && c_text == 1 && c_short == c_int - 2 && c_ushort == c_uint - 2 &&
+              c_uint == c_int + 1 && c_long == c_int + 2 && c_ulong == c_uint + 2 &&
+              c_float == c_int + 4 && c_double == c_float + 1);
 
 namespace detail {
 
@@ -336,18 +251,15 @@ constexpr unsigned letter_of(char c)
     }
 }
 
-// The class of a spec, found by the letters it contains, all looked for in
-// one pass; cf() is this with the message for unusable specs.
-constexpr std::int8_t classify(const char* spec)
+// The class of a spec that contains the letters has: the first rule that
+// applies of 'c', then 's'; else a floating-point letter overrides 'u',
+// which overrides 'd' and 'i', and then 'h' and 'l' or 'L' count.
+constexpr std::int8_t class_of_letters(unsigned has)
 {
-    unsigned has = 0;
-    for (; *spec != '\0'; spec++)
-        has |= letter_of(*spec);
     if ((has & letter_c) != 0)
         return c_char;
     if ((has & letter_s) != 0)
         return c_text;
-    // A floating-point letter overrides 'u', which overrides 'd' and 'i'.
     int t = (has & letter_efg) != 0  ? c_float
             : (has & letter_u) != 0  ? c_uint
             : (has & letter_di) != 0 ? c_int
@@ -359,13 +271,148 @@ constexpr std::int8_t classify(const char* spec)
     return static_cast<std::int8_t>(t);
 }
 
-// Whether a spec is bare, a directive without its '%': one with no '%'.
-constexpr bool bare(const char* spec)
+// Whether the digits of class t's values are grouped.
+constexpr bool grouped(std::int8_t t) { return t >= c_int; }
+
+// Widths and precisions beyond this are refused: no console line is that
+// wide, and it keeps any rendering a few kilobytes long.
+inline constexpr int max_field = 4096;
+
+// One print directive, as read after its '%'.
+struct directive {
+    std::string_view text;  // up to and with its conversion letter
+    std::string_view flags;
+    int width = -1;        // -1 for none; above max_field when too large
+    int precision = -1;    // likewise
+    std::string_view mod;  // length modifier: "hh", "h", "l", "L" or none
+    char conv = '\0';
+};
+
+// Whether c is a decimal digit.
+constexpr bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// The decimal number at p, and p moved past it; at most max_field + 1.
+constexpr int read_field(const char*& p)
 {
-    for (; *spec != '\0'; spec++)
-        if (*spec == '%')
-            return false;
-    return true;
+    int v = 0;
+    for (; digit(*p); p++) {
+        int next = v * 10 + (*p - '0');
+        v = next > max_field ? max_field + 1 : next;
+    }
+    return v;
+}
+
+// Reads the directive after a '%' at p and moves p past it.
+constexpr directive read_directive(const char*& p)
+{
+    directive d;
+    const char* begin = p;
+    while (one_of(*p, "-+ #0'"))
+        p++;
+    d.flags = std::string_view(begin, static_cast<std::size_t>(p - begin));
+    if (digit(*p))
+        d.width = read_field(p);
+    if (*p == '.') {
+        p++;
+        d.precision = read_field(p);
+    }
+    const char* mod = p;
+    if (one_of(*p, "hlL") && *p++ == 'h' && *p == 'h')
+        p++;
+    d.mod = std::string_view(mod, static_cast<std::size_t>(p - mod));
+    d.conv = *p;
+    if (*p != '\0')
+        p++;
+    d.text = std::string_view(begin, static_cast<std::size_t>(p - begin));
+    return d;
+}
+
+// A spec as valio reads it, once per call: its class, the one directive
+// that a value is printed with, and the literal text around it.  The
+// display rules also locate letters by rules of their own, not the
+// directive's, and it holds those too: the conversion character, the
+// tail that engineering notation appends, and whether the text shown
+// around the number has an 'e' or 'E', which sends a float or double
+// through engineering notation.
+struct spec_reading {
+    std::int8_t cls = -1;         // from the letters the spec contains
+    bool bare = true;             // no '%': a directive without it
+    bool one_directive = false;   // with '%': exactly one directive, "%%" being text
+    bool newline = false;         // a '\n' anywhere
+    const char* start = nullptr;  // the spec
+    const char* pct = nullptr;    // the directive's '%'; the spec's start when bare
+    const char* after = nullptr;  // the literal text after the directive
+    const char* end = nullptr;    // the spec's terminating NUL
+    directive dir;                // the first directive; a bare spec's from its start,
+                                  // but for a float or double, which has none
+    const char* conv = nullptr;   // the first of "eEfFgG" from the start; end if none
+    const char* tail = nullptr;   // the text after the first of "eEfFgG" after the
+                                  // first '%', or after conv when bare; end if none
+    bool literal_e = false;       // an 'e' or 'E' in the literal text shown
+};
+
+// Whether [p, end) holds an 'e' or 'E'.
+constexpr bool has_exponent_letter(const char* p, const char* end)
+{
+    for (; p < end; p++)
+        if (*p == 'e' || *p == 'E')
+            return true;
+    return false;
+}
+
+// Reads spec in one pass over its characters, then its directive.  A
+// directive is a '%' that is not one of a "%%" pair.
+constexpr spec_reading read_spec(const char* spec)
+{
+    spec_reading s;
+    s.start = spec;
+    unsigned has = 0;
+    const char* first_pct = nullptr;
+    const char* tail_letter = nullptr;  // the first of "eEfFgG" after the first '%'
+    int directives = 0;
+    const char* p = spec;
+    for (; *p != '\0'; p++) {
+        unsigned letter = letter_of(*p);
+        has |= letter;
+        if (letter == letter_efg) {
+            if (s.conv == nullptr)
+                s.conv = p;
+            if (first_pct != nullptr && tail_letter == nullptr)
+                tail_letter = p;
+        } else if (*p == '%') {
+            if (first_pct == nullptr)
+                first_pct = p;
+            if (p[1] == '%')
+                p++;
+            else if (directives++ == 0)
+                s.pct = p;
+        } else if (*p == '\n') {
+            s.newline = true;
+        }
+    }
+    s.end = p;
+    s.cls = class_of_letters(has);
+    s.bare = first_pct == nullptr;
+    s.one_directive = directives == 1;
+    if (s.conv == nullptr)
+        s.conv = s.end;
+    if (s.bare) {
+        s.pct = spec;
+        s.tail = s.conv == s.end ? s.end : s.conv + 1;
+    } else {
+        s.tail = tail_letter != nullptr ? tail_letter + 1 : s.end;
+    }
+    if (s.bare && (s.cls == c_float || s.cls == c_double)) {
+        s.after = s.tail;  // valio renders the value itself, with no directive
+        s.literal_e = has_exponent_letter(s.tail, s.end);
+        return s;
+    }
+    const char* body = s.bare ? spec : (s.pct != nullptr ? s.pct + 1 : s.end);
+    s.dir = read_directive(body);
+    s.after = body;
+    s.literal_e = has_exponent_letter(spec, s.pct != nullptr ? s.pct : s.end) ||
+                  has_exponent_letter(s.after, s.end);
+    return s;
 }
 
 // A spec reaches the print conversions as a format, so before a value is
@@ -387,70 +434,22 @@ constexpr arg delivered(std::int8_t t)
     }
 }
 
-// One print directive, as read after its '%'.
-struct directive {
-    std::string_view flags;
-    bool width = false;
-    bool precision = false;
-    bool oversized = false;  // a width or precision beyond max_field
-    std::string_view mod;    // length modifier: "hh", "h", "l", "L" or none
-    char conv = '\0';
-};
-
-// Widths and precisions beyond this are refused: no console line is that
-// wide, and it keeps any rendering a few kilobytes long.
-inline constexpr int max_field = 4096;
-
-// Skips the decimal number at p; true when it is larger than max_field.
-constexpr bool skip_field(const char*& p)
-{
-    int v = 0;
-    for (; one_of(*p, "0123456789"); p++)
-        v = std::min(v * 10 + (*p - '0'), max_field + 1);
-    return v > max_field;
-}
-
-// Reads the directive after a '%' at p and moves p past it.
-constexpr directive read_directive(const char*& p)
-{
-    directive d;
-    const char* flags = p;
-    while (one_of(*p, "-+ #0'"))
-        p++;
-    d.flags = std::string_view(flags, static_cast<std::size_t>(p - flags));
-    d.width = one_of(*p, "0123456789");
-    d.oversized = skip_field(p);
-    if (*p == '.') {
-        p++;
-        d.precision = true;
-        d.oversized |= skip_field(p);
-    }
-    const char* mod = p;
-    if (one_of(*p, "hlL") && *p++ == 'h' && *p == 'h')
-        p++;
-    d.mod = std::string_view(mod, static_cast<std::size_t>(p - mod));
-    d.conv = *p;
-    if (*p != '\0')
-        p++;
-    return d;
-}
-
 // Whether the flags and precision have a defined meaning for the conversion.
 constexpr bool defined(const directive& d)
 {
-    auto undefined = [c = d.conv](char f) {
-        return (f == '#' && !one_of(c, "oxXaAeEfFgG")) ||
-               (f == '0' && !one_of(c, "diouxXaAeEfFgG")) || (f == '\'' && !one_of(c, "diufFgG"));
-    };
-    return std::none_of(d.flags.begin(), d.flags.end(), undefined) &&
-           !(d.precision && d.conv == 'c');
+    for (char f : d.flags)
+        if ((f == '#' && !one_of(d.conv, "oxXaAeEfFgG")) ||
+            (f == '0' && !one_of(d.conv, "diouxXaAeEfFgG")) ||
+            (f == '\'' && !one_of(d.conv, "diufFgG")))
+            return false;
+    return !(d.precision >= 0 && d.conv == 'c');
 }
 
 // The argument a directive takes.  Signed and unsigned conversions of one
 // width take either type.
 constexpr arg taken(const directive& d)
 {
-    if (d.oversized || !defined(d))
+    if (d.width > max_field || d.precision > max_field || !defined(d))
         return arg::bad;
     if (one_of(d.conv, "diouxX"))
         return d.mod == "l" ? arg::long_ : d.mod == "L" ? arg::bad : arg::int_;
@@ -494,31 +493,23 @@ constexpr bool takes(const directive& d, std::int8_t t)
            !(one_of(d.conv, "diouxX") && converted_size(d) < class_size(t));
 }
 
-// The directive of a format that showable() accepts: its '%', the first
-// one not followed by another.
-constexpr const char* directive_of(const char* fmt)
-{
-    for (; *fmt != '\0'; fmt++)
-        if (*fmt == '%' && *++fmt != '%')
-            return fmt - 1;
-    return nullptr;
-}
-
 // Whether spec can show a value of class t: a bare floating-point spec is
 // rendered by valio itself, any other bare spec is a directive without its
-// '%', and a spec with '%' must hold exactly one directive ("%%" is literal
-// text), with neither '*' nor positional arguments, that takes the value.
-constexpr bool showable(const char* spec, std::int8_t t)
+// '%', and a spec with '%' must hold exactly one directive, with neither
+// '*' nor positional arguments, that takes the value.
+constexpr bool showable(const spec_reading& s, std::int8_t t)
 {
     if (t < 0)
         return false;
-    if (bare(spec))
-        return t == c_float || t == c_double || takes(read_directive(spec), t);
-    const char* p = directive_of(spec);
-    if (p == nullptr || !takes(read_directive(++p), t))
-        return false;
-    return directive_of(p) == nullptr;
+    if (s.bare)
+        return t == c_float || t == c_double || takes(s.dir, t);
+    return s.one_directive && takes(s.dir, t);
 }
+
+// Never defined: a compile-time spec check that fails calls one, and the
+// compiler names it in its error.
+void spec_does_not_name_the_type_of_the_variable();
+void spec_is_not_one_directive_that_takes_the_variable();
 
 // Reads a spec that must be known at compile time: one that is not fails
 // here, and the compiler names this function in its error.
@@ -530,9 +521,128 @@ consteval const char* spec_known_only_at_run_time_needs_valio_runtime(const char
 // The class a target or value must have; untyped takes the spec's word.
 inline constexpr std::int8_t untyped = -1;
 
+// What the typed front calls, with the class its variable has.
+reply enter(std::FILE* in, std::FILE* out, const char* label, void* target, std::int8_t want,
+            const char* spec, double dflt, const char* units, reply_line* line) noexcept;
+reply enter(std::FILE* in, std::FILE* out, const char* label, std::string& target,
+            const char* spec) noexcept;
+int show(std::FILE* out, const char* label, const void* value, std::int8_t want,
+         const char* spec) noexcept;
+
 }  // namespace detail
 
-}  // namespace valio
+template <>
+inline constexpr std::int8_t class_of<char> = c_char;
+template <>
+inline constexpr std::int8_t class_of<std::string> = c_text;
+template <>
+inline constexpr std::int8_t class_of<short> = c_short;
+template <>
+inline constexpr std::int8_t class_of<unsigned short> = c_ushort;
+template <>
+inline constexpr std::int8_t class_of<int> = c_int;
+template <>
+inline constexpr std::int8_t class_of<unsigned> = c_uint;
+template <>
+inline constexpr std::int8_t class_of<long> = c_long;
+template <>
+inline constexpr std::int8_t class_of<unsigned long> = c_ulong;
+template <>
+inline constexpr std::int8_t class_of<float> = c_float;
+template <>
+inline constexpr std::int8_t class_of<double> = c_double;
+
+// The constructors are implicit, so that a spec converts at the call; the
+// literal is taken by reference, so that a variable is read inside, by the
+// function whose name tells to use valio::runtime.
+template <class T>
+// cppcheck-suppress noExplicitConstructor
+consteval spec_for<T>::spec_for(const char* const& spec)
+    : text_(detail::spec_known_only_at_run_time_needs_valio_runtime(spec))
+{
+    constexpr std::int8_t want = class_of<T>;
+    detail::spec_reading s = detail::read_spec(spec);
+    if (s.cls != want)
+        detail::spec_does_not_name_the_type_of_the_variable();
+    if (!detail::showable(s, want))
+        detail::spec_is_not_one_directive_that_takes_the_variable();
+}
+
+template <class T>
+// cppcheck-suppress noExplicitConstructor
+spec_for<T>::spec_for(runtime_spec spec) : text_(spec.text)
+{
+}
+
+template <typed_number T>
+reply vin(std::FILE* in, std::FILE* out, const char* label, T& target,
+          spec_for<std::type_identity_t<T>> spec, double dflt, const char* units) noexcept
+{
+    return detail::enter(in, out, label, &target, class_of<T>, spec.c_str(), dflt, units, nullptr);
+}
+
+template <typed_number T>
+reply vin(const char* label, T& target, spec_for<std::type_identity_t<T>> spec, double dflt,
+          const char* units) noexcept
+{
+    return vin(stdin, stdout, label, target, spec, dflt, units);
+}
+
+template <typed_number T>
+reply vin(std::FILE* in, std::FILE* out, const char* label, T& target,
+          spec_for<std::type_identity_t<T>> spec, double dflt, const char* units,
+          reply_line& line) noexcept
+{
+    return detail::enter(in, out, label, &target, class_of<T>, spec.c_str(), dflt, units, &line);
+}
+
+template <typed_number T>
+reply vin(const char* label, T& target, spec_for<std::type_identity_t<T>> spec, double dflt,
+          const char* units, reply_line& line) noexcept
+{
+    return vin(stdin, stdout, label, target, spec, dflt, units, line);
+}
+
+inline reply vin(std::FILE* in, std::FILE* out, const char* label, std::string& target,
+                 spec_for<std::string> spec) noexcept
+{
+    return detail::enter(in, out, label, target, spec.c_str());
+}
+
+inline reply vin(const char* label, std::string& target, spec_for<std::string> spec) noexcept
+{
+    return vin(stdin, stdout, label, target, spec);
+}
+
+inline reply vin(std::FILE* in, std::FILE* out, const char* label, std::string& target,
+                 spec_for<std::string> spec, double /*unused*/, const char* /*unused*/) noexcept
+{
+    return vin(in, out, label, target, spec);
+}
+
+inline reply vin(const char* label, std::string& target, spec_for<std::string> spec,
+                 double /*unused*/, const char* /*unused*/) noexcept
+{
+    return vin(stdin, stdout, label, target, spec);
+}
+
+template <typed_value T>
+int vpr(std::FILE* out, const char* label, const T& value,
+        spec_for<std::type_identity_t<T>> spec) noexcept
+{
+    if constexpr (std::is_same_v<T, std::string>)
+        return detail::show(out, label, value.c_str(), c_text, spec.c_str());
+    else
+        return detail::show(out, label, &value, class_of<T>, spec.c_str());
+}
+
+template <typed_value T>
+int vpr(const char* label, const T& value, spec_for<std::type_identity_t<T>> spec) noexcept
+{
+    return vpr(stdout, label, value, spec);
+}
+
+}  // namespace VALIO_API
 
 #endif  // C++20
 #endif

@@ -10,9 +10,9 @@
 #ifndef VALIO_VALIO_C_H
 #define VALIO_VALIO_C_H
 
-/* Written here rather than generated, so that the headers and valio.cpp
- * can be copied into another project as they are; a test holds them to
- * the project's version. */
+/* Written here rather than generated, so that the folder valio/ can be
+ * copied into another project as it is; the build reads the project's
+ * version from here. */
 #define VALIO_VERSION_MAJOR 0
 #define VALIO_VERSION_MINOR 2
 #define VALIO_VERSION_PATCH 0
@@ -20,12 +20,13 @@
 #include <stdint.h>
 #include <stdio.h>
 
-/* A shared libvalio exports these; static or copied in, they need no
- * marking. */
+/* A shared libvalio is built with hidden visibility and exports what
+ * VALIO_API marks, the library's interface for C and for C++; static or
+ * copied in, valio needs no marking. */
 #ifdef VALIO_SHARED_BUILD
-#define VALIO_C_API __attribute__((visibility("default")))
+#define VALIO_API __attribute__((visibility("default")))
 #else
-#define VALIO_C_API
+#define VALIO_API
 #endif
 
 #ifdef __cplusplus
@@ -69,33 +70,32 @@ typedef enum valio_reply {
 
 /* Classifies spec by the letters it contains.  When the class is negative,
  * first writes the line "cf ERROR". */
-VALIO_C_API int8_t valio_cf(const char* spec) VALIO_C_NOEXCEPT;
+VALIO_API int8_t valio_cf(const char* spec) VALIO_C_NOEXCEPT;
 
 /* The fewest decimals, 0 to 10, with which the float (class 8) or double
  * (class 9) at value prints with spec's conversion and reads back within
  * 1e-9; 0 for a spec of any other class. */
-VALIO_C_API int valio_ndec(const void* value, const char* spec) VALIO_C_NOEXCEPT;
+VALIO_API int valio_ndec(const void* value, const char* spec) VALIO_C_NOEXCEPT;
 
 /* Writes "label = " (nothing when label is empty) and the value shown as
  * spec says, or "vpr ERROR" when spec cannot show a value of its class.
  * Returns the length of the value's text or of the error line, or -1 when
  * it could not be written (errno says why). */
-VALIO_C_API int valio_vpr(const char* label, const void* value, const char* spec) VALIO_C_NOEXCEPT;
+VALIO_API int valio_vpr(const char* label, const void* value, const char* spec) VALIO_C_NOEXCEPT;
 
 /* Prompts "label [default units] ? ", reads one line and stores the reply
  * into target, or the default when the reply does not convert.  A text
  * target shows its own contents as the default, keeps them on an empty
  * reply and ignores dflt and units. */
-VALIO_C_API valio_reply valio_vin(const char* label, void* target, const char* spec, double dflt,
-                                  const char* units) VALIO_C_NOEXCEPT;
+VALIO_API valio_reply valio_vin(const char* label, void* target, const char* spec, double dflt,
+                                const char* units) VALIO_C_NOEXCEPT;
 
 /* The same on explicit streams; the forms above use stdin and stdout. */
-VALIO_C_API int8_t valio_fcf(FILE* out, const char* spec) VALIO_C_NOEXCEPT;
-VALIO_C_API int valio_fvpr(FILE* out, const char* label, const void* value,
-                           const char* spec) VALIO_C_NOEXCEPT;
-VALIO_C_API valio_reply valio_fvin(FILE* in, FILE* out, const char* label, void* target,
-                                   const char* spec, double dflt,
-                                   const char* units) VALIO_C_NOEXCEPT;
+VALIO_API int8_t valio_fcf(FILE* out, const char* spec) VALIO_C_NOEXCEPT;
+VALIO_API int valio_fvpr(FILE* out, const char* label, const void* value,
+                         const char* spec) VALIO_C_NOEXCEPT;
+VALIO_API valio_reply valio_fvin(FILE* in, FILE* out, const char* label, void* target,
+                                 const char* spec, double dflt, const char* units) VALIO_C_NOEXCEPT;
 
 #ifdef __cplusplus
 }

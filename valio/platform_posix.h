@@ -1,0 +1,156 @@
+// The platform part for POSIX systems; platform.h tells what it gives.
+#ifndef VALIO_PLATFORM_POSIX_H
+#define VALIO_PLATFORM_POSIX_H
+
+#include <locale.h>
+#include <poll.h>
+#include <unistd.h>
+#if defined(__GLIBC__)
+#include <stdio_ext.h>
+#endif
+#if defined(__x86_64__) && defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
+#include <cerrno>
+#include <cfenv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace valio::platform {
+
+// The calling thread is switched to the "C" locale for the call and back,
+// since setlocale() would change the whole program, and not safely while
+// other threads run.
+class CLocale {
+public:
+    CLocale() : c_(c_locale()), saved_(c_ != nullptr ? uselocale(c_) : nullptr) {}
+    ~CLocale()
+    {
+        if (c_ != nullptr)
+            uselocale(saved_);
+    }
+    CLocale(const CLocale&) = delete;
+    CLocale& operator=(const CLocale&) = delete;
+
+    // Whether the "C" locale could be had; errno says why when not.
+    bool ok() const
+    {
+        if (c_ == nullptr)
+            errno = ENOMEM;
+        return c_ != nullptr;
+    }
+
+private:
+    static locale_t c_locale()
+    {
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+        return c;
+    }
+    locale_t c_;
+    locale_t saved_;
+};
+
+// On x86-64 the doubles are computed by SSE, whose control and status
+// register (MXCSR) holds the rounding mode, the flush-to-zero, the
+// exceptions trapped and the flags; glibc's printf and strtod round by the
+// x87 rounding mode, which fegetround() reads.  Where both are the default
+// ones already, as they are in most programs, only the SSE flags are put
+// back after the call, which costs far less than setting the whole
+// environment and back.  Elsewhere the whole environment is set.
+class DefaultFloatingPoint {
+public:
+    DefaultFloatingPoint()
+    {
+#if defined(__x86_64__) && defined(__SSE2__)
+        csr_ = _mm_getcsr();
+        switched_ = (csr_ & ~mxcsr_flags) != mxcsr_default || std::fegetround() != FE_TONEAREST;
+#endif
+        if (switched_) {
+            std::fegetenv(&env_);
+            std::fesetenv(FE_DFL_ENV);
+        }
+    }
+    ~DefaultFloatingPoint()
+    {
+        if (switched_)
+            std::fesetenv(&env_);
+#if defined(__x86_64__) && defined(__SSE2__)
+        else if (_mm_getcsr() != csr_)
+            _mm_setcsr(csr_);
+#endif
+    }
+    DefaultFloatingPoint(const DefaultFloatingPoint&) = delete;
+    DefaultFloatingPoint& operator=(const DefaultFloatingPoint&) = delete;
+
+private:
+    std::fenv_t env_{};
+    bool switched_ = true;
+#if defined(__x86_64__) && defined(__SSE2__)
+    static constexpr unsigned mxcsr_flags = 0x3f;
+    static constexpr unsigned mxcsr_default = 0x1f80;  // all masked, to the nearest, no flush
+    unsigned csr_ = 0;
+#endif
+};
+
+// The thread's locale is the "C" locale during a call, so the C library's
+// conversions are used as they are.
+template <class A>
+bool print(std::string& text, const detail::directive& d, A a)
+{
+    std::string format = "%";
+    format += d.text;
+    return append_printed(text, format.c_str(), a);
+}
+
+inline int print_real(char* text, std::size_t size, char conv, int precision, double x)
+{
+    const char* format = conv == 'f' ? "%.*f" : conv == 'e' ? "%.*e" : "%.*g";
+    return std::snprintf(text, size, format, precision, x);
+}
+
+inline double to_double(const char* s, char** end) { return std::strtod(s, end); }
+inline float to_float(const char* s, char** end) { return std::strtof(s, end); }
+
+// glibc tells when there is nothing to pass on and nothing to set back,
+// which is most of the time, and fflush() costs more than the rest of a
+// short call's writing.
+inline bool flush_before(std::FILE* out)
+{
+#if defined(__GLIBC__)
+    if (__fpending(out) == 0 && __freading(out) == 0)
+        return true;
+#endif
+    return std::fflush(out) == 0;
+}
+
+inline ssize_t write_some(int fd, const char* s, std::size_t n) { return write(fd, s, n); }
+
+inline constexpr short readable = POLLIN;
+inline constexpr short writable = POLLOUT;
+
+// A stream without a descriptor (fd < 0) has nothing to poll: its next try
+// follows a short pause.
+inline bool wait_for(int fd, short events)
+{
+    if (fd < 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+    }
+    pollfd ready = {fd, events, 0};
+    while (poll(&ready, 1, -1) < 0)
+        if (errno != EINTR)
+            return false;
+    return true;
+}
+
+inline void lock(std::FILE* f) { flockfile(f); }
+inline void unlock(std::FILE* f) { funlockfile(f); }
+inline int next_char(std::FILE* f) { return getc_unlocked(f); }
+
+}  // namespace valio::platform
+
+#endif
