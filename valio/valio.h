@@ -17,6 +17,7 @@
 #error "valio needs C++20 (-std=c++20 or later)"
 #else
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -144,20 +145,11 @@ struct runtime_spec {
 };
 inline runtime_spec runtime(const char* spec) { return {spec}; }
 
-// A spec for a variable of type T: checked at compile time when it is a
-// literal, at run time when it comes from runtime().  It converts at the
-// call, as a format string does for std::format.
+// A spec for a variable of type T, which a literal or runtime(spec)
+// converts to at the call, as a format string does for std::format: a
+// literal is checked at compile time, the other when the call is made.
 template <class T>
-class spec_for {
-public:
-    consteval spec_for(const char* const& spec);
-    spec_for(runtime_spec spec);
-
-    const char* c_str() const { return text_; }
-
-private:
-    const char* text_;
-};
+class spec_for;
 
 template <typed_number T>
 reply vin(const char* label, T& target, spec_for<std::type_identity_t<T>> spec, double dflt,
@@ -360,57 +352,74 @@ constexpr bool has_exponent_letter(const char* p, const char* end)
     return false;
 }
 
-// Reads spec in one pass over its characters, then its directive.  A
-// directive is a '%' that is not one of a "%%" pair.
-constexpr spec_reading read_spec(const char* spec)
-{
-    spec_reading s;
-    s.start = spec;
-    unsigned has = 0;
-    const char* first_pct = nullptr;
-    const char* tail_letter = nullptr;  // the first of "eEfFgG" after the first '%'
+// What one pass over a spec's characters finds.  A directive is a '%'
+// that is not one of a "%%" pair.
+struct spec_characters {
+    unsigned has = 0;  // the letters, as bits
+    bool newline = false;
     int directives = 0;
+    const char* first_pct = nullptr;    // any '%'
+    const char* directive = nullptr;    // the first directive's '%'
+    const char* conv = nullptr;         // the first of "eEfFgG"
+    const char* tail_letter = nullptr;  // the first of "eEfFgG" after the first '%'
+    const char* end = nullptr;
+};
+
+constexpr spec_characters characters_of(const char* spec)
+{
+    spec_characters c;
     const char* p = spec;
     for (; *p != '\0'; p++) {
         unsigned letter = letter_of(*p);
-        has |= letter;
+        c.has |= letter;
         if (letter == letter_efg) {
-            if (s.conv == nullptr)
-                s.conv = p;
-            if (first_pct != nullptr && tail_letter == nullptr)
-                tail_letter = p;
+            if (c.conv == nullptr)
+                c.conv = p;
+            if (c.first_pct != nullptr && c.tail_letter == nullptr)
+                c.tail_letter = p;
         } else if (*p == '%') {
-            if (first_pct == nullptr)
-                first_pct = p;
+            if (c.first_pct == nullptr)
+                c.first_pct = p;
             if (p[1] == '%')
                 p++;
-            else if (directives++ == 0)
-                s.pct = p;
+            else if (c.directives++ == 0)
+                c.directive = p;
         } else if (*p == '\n') {
-            s.newline = true;
+            c.newline = true;
         }
     }
-    s.end = p;
-    s.cls = class_of_letters(has);
-    s.bare = first_pct == nullptr;
-    s.one_directive = directives == 1;
-    if (s.conv == nullptr)
-        s.conv = s.end;
+    c.end = p;
+    return c;
+}
+
+// Reads spec: its characters in one pass, then its directive.
+constexpr spec_reading read_spec(const char* spec)
+{
+    spec_characters c = characters_of(spec);
+    spec_reading s;
+    s.cls = class_of_letters(c.has);
+    s.bare = c.first_pct == nullptr;
+    s.one_directive = c.directives == 1;
+    s.newline = c.newline;
+    s.start = spec;
+    s.end = c.end;
+    s.conv = c.conv != nullptr ? c.conv : c.end;
     if (s.bare) {
         s.pct = spec;
-        s.tail = s.conv == s.end ? s.end : s.conv + 1;
+        s.tail = c.conv != nullptr ? c.conv + 1 : c.end;
     } else {
-        s.tail = tail_letter != nullptr ? tail_letter + 1 : s.end;
+        s.pct = c.directive;
+        s.tail = c.tail_letter != nullptr ? c.tail_letter + 1 : c.end;
     }
     if (s.bare && (s.cls == c_float || s.cls == c_double)) {
         s.after = s.tail;  // valio renders the value itself, with no directive
         s.literal_e = has_exponent_letter(s.tail, s.end);
         return s;
     }
-    const char* body = s.bare ? spec : (s.pct != nullptr ? s.pct + 1 : s.end);
+    const char* body = s.bare ? spec : (c.directive != nullptr ? c.directive + 1 : c.end);
     s.dir = read_directive(body);
     s.after = body;
-    s.literal_e = has_exponent_letter(spec, s.pct != nullptr ? s.pct : s.end) ||
+    s.literal_e = has_exponent_letter(spec, c.directive != nullptr ? c.directive : c.end) ||
                   has_exponent_letter(s.after, s.end);
     return s;
 }
@@ -437,12 +446,12 @@ constexpr arg delivered(std::int8_t t)
 // Whether the flags and precision have a defined meaning for the conversion.
 constexpr bool defined(const directive& d)
 {
-    for (char f : d.flags)
-        if ((f == '#' && !one_of(d.conv, "oxXaAeEfFgG")) ||
-            (f == '0' && !one_of(d.conv, "diouxXaAeEfFgG")) ||
-            (f == '\'' && !one_of(d.conv, "diufFgG")))
-            return false;
-    return !(d.precision >= 0 && d.conv == 'c');
+    auto undefined = [c = d.conv](char f) {
+        return (f == '#' && !one_of(c, "oxXaAeEfFgG")) ||
+               (f == '0' && !one_of(c, "diouxXaAeEfFgG")) || (f == '\'' && !one_of(c, "diufFgG"));
+    };
+    return std::none_of(d.flags.begin(), d.flags.end(), undefined) &&
+           !(d.precision >= 0 && d.conv == 'c');
 }
 
 // The argument a directive takes.  Signed and unsigned conversions of one
@@ -556,23 +565,27 @@ inline constexpr std::int8_t class_of<double> = c_double;
 // literal is taken by reference, so that a variable is read inside, by the
 // function whose name tells to use valio::runtime.
 template <class T>
-// cppcheck-suppress noExplicitConstructor
-consteval spec_for<T>::spec_for(const char* const& spec)
-    : text_(detail::spec_known_only_at_run_time_needs_valio_runtime(spec))
-{
-    constexpr std::int8_t want = class_of<T>;
-    detail::spec_reading s = detail::read_spec(spec);
-    if (s.cls != want)
-        detail::spec_does_not_name_the_type_of_the_variable();
-    if (!detail::showable(s, want))
-        detail::spec_is_not_one_directive_that_takes_the_variable();
-}
+class spec_for {
+public:
+    // cppcheck-suppress noExplicitConstructor
+    consteval spec_for(const char* const& spec)
+        : text_(detail::spec_known_only_at_run_time_needs_valio_runtime(spec))
+    {
+        constexpr std::int8_t want = class_of<T>;
+        detail::spec_reading s = detail::read_spec(spec);
+        if (s.cls != want)
+            detail::spec_does_not_name_the_type_of_the_variable();
+        if (!detail::showable(s, want))
+            detail::spec_is_not_one_directive_that_takes_the_variable();
+    }
+    // cppcheck-suppress noExplicitConstructor
+    spec_for(runtime_spec spec) : text_(spec.text) {}
 
-template <class T>
-// cppcheck-suppress noExplicitConstructor
-spec_for<T>::spec_for(runtime_spec spec) : text_(spec.text)
-{
-}
+    const char* c_str() const { return text_; }
+
+private:
+    const char* text_;
+};
 
 template <typed_number T>
 reply vin(std::FILE* in, std::FILE* out, const char* label, T& target,
