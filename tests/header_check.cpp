@@ -5,6 +5,6 @@
 
 static_assert(VALIO_VERSION_MAJOR == PROJECT_MAJOR && VALIO_VERSION_MINOR == PROJECT_MINOR &&
                   VALIO_VERSION_PATCH == PROJECT_PATCH,
-              "VALIO_VERSION_* in valio/valio.h differ from project(VERSION) in CMakeLists.txt");
+              "VALIO_VERSION_* in valio/valio_c.h differ from the project's version");
 
 int main() {}

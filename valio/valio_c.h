@@ -85,8 +85,12 @@ VALIO_API int valio_vpr(const char* label, const void* value, const char* spec) 
 
 /* Prompts "label [default units] ? ", reads one line and stores the reply
  * into target, or the default when the reply does not convert.  A text
- * target shows its own contents as the default, keeps them on an empty
- * reply and ignores dflt and units. */
+ * target (class 1) shows its own contents as the default, keeps them on an
+ * empty reply and ignores dflt and units.  The end of input and a read
+ * error count as an empty reply; after a read error the stream's error
+ * indicator stays set and errno says why.  A line that a signal interrupts
+ * is read on, and a non-blocking input is waited for.  Returns what became
+ * of the reply. */
 VALIO_API valio_reply valio_vin(const char* label, void* target, const char* spec, double dflt,
                                 const char* units) VALIO_C_NOEXCEPT;
 
