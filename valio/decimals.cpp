@@ -102,6 +102,15 @@ double power_of_ten(int k)
     return glibc_pow10[k - lowest_power];
 }
 
+char* digits_before(char* end, std::uint64_t n)
+{
+    do {
+        *--end = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    return end;
+}
+
 namespace {
 
 // ten_to[k] is 10^k as an integer, up to the bound of an 'e' rendering's
@@ -141,17 +150,6 @@ bool scaled_to_integer(double x, int k, std::uint64_t& n)
     if (over > -r || (over == -r && n % 2 == 1))
         n++;
     return true;
-}
-
-// Writes the decimal digits of n backward, ending at end; returns where
-// they begin.
-char* digits_before(char* end, std::uint64_t n)
-{
-    do {
-        *--end = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    return end;
 }
 
 // printf's "%.kf" of x, given n, its scaled and rounded magnitude: n's

@@ -66,6 +66,10 @@ bool engineer(Engineering& e, float x);
 // the core's table: 0 below it, infinity above it.
 double power_of_ten(int k);
 
+// Writes the decimal digits of n backward, ending at end; returns where
+// they begin.
+char* digits_before(char* end, std::uint64_t n);
+
 // ---- What the core takes from the C library -----------------------------
 //
 // For the renderings and read-backs that it does not work out itself,

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -97,8 +96,15 @@ void append_literal(std::string& text, const char* s, const char* end)
 template <class T>
 void append_decimal(std::string& text, T v)
 {
-    char digits[std::numeric_limits<T>::digits10 + 3];
-    text.append(digits, std::to_chars(std::begin(digits), std::end(digits), v).ptr);
+    bool minus = false;
+    if constexpr (std::is_signed_v<T>)
+        minus = v < 0;
+    auto magnitude = static_cast<std::uint64_t>(v);
+    char digits[24];
+    char* begin = core::digits_before(std::end(digits), minus ? 0 - magnitude : magnitude);
+    if (minus)
+        *--begin = '-';
+    text.append(begin, std::end(digits));
 }
 
 // Appends printf's text of an integer directive whose text is v's own
