@@ -5,27 +5,34 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <string>
 #endif
 
 #include <cerrno>
 #include <cstdio>
 
 #include "roller.h"
+#include "valio/valio.h"
 
 namespace {
 
 // ---- Platform ------------------------------------------------------------
 //
 // Standard input as the dialogue reads it.  Runs that share one standard
-// input each take only their own lines, as the shell's read does.  A file
-// is read ahead, and leave_stdin() sets its offset back.  A pipe or a
-// terminal cannot be read back, so it is read a byte at a time and nothing
-// past the last line read leaves it.
+// input each take only their own lines, as the shell's read does, and
+// leave it just after the last line they read at every moment, so that a
+// run that is stopped hands the next one the right lines.  A file is read
+// ahead, and its offset set back after each line.  A pipe is read to the
+// end of each line and not past it; a terminal a byte at a time.
 #ifdef _WIN32
 
 // Files and pipes are read in binary mode, since in text mode a 0x1A byte
@@ -47,66 +54,143 @@ std::FILE* shared_stdin()
 
 // fflush() sets no offset back here: the file's is set to the stream's
 // own position, just after the last line read.
-void leave_stdin(std::FILE* in)
+void line_read(std::FILE* in)
 {
     if (stdin_type() == FILE_TYPE_DISK) {
         __int64 at = _ftelli64(in);
         if (at >= 0)
             _lseeki64(_fileno(in), at, SEEK_SET);
     }
-    std::fclose(in);
 }
+
+// A write to a pipe whose reader has gone fails there with EPIPE already.
+void write_errors_are_told() {}
 
 #else  // POSIX
 
 // Packet input hands each read one packet and drops what the read does not
 // take.  A datagram or sequenced-packet socket says so, and is refused: a
 // datagram may be larger than any buffer.  Nothing tells a pipe in packet
-// mode from another but a read that drops bytes: the pipe then holds fewer
-// than it held less what was read, and that read fails, so that the
-// dialogue ends there as on any read error.  So a radius never comes from
-// lost bytes.
+// mode from another but a read that drops bytes, and the pipe reader below
+// fails there, so that the dialogue ends as on any read error.  So a
+// radius never comes from lost bytes.
 
 bool datagram_socket()
 {
-    struct stat st {};
     int type = 0;
     socklen_t len = sizeof type;
-    return fstat(STDIN_FILENO, &st) == 0 && S_ISSOCK(st.st_mode) &&
-           getsockopt(STDIN_FILENO, SOL_SOCKET, SO_TYPE, &type, &len) == 0 && type != SOCK_STREAM;
+    return getsockopt(STDIN_FILENO, SOL_SOCKET, SO_TYPE, &type, &len) == 0 && type != SOCK_STREAM;
 }
 
-bool is_pipe()
+// Waits until standard input has something to read, where it was left
+// non-blocking; false, errno saying why, when poll() fails.
+bool wait_for_input()
 {
-    struct stat st {};
-    return fstat(STDIN_FILENO, &st) == 0 && S_ISFIFO(st.st_mode);
+    pollfd ready = {STDIN_FILENO, POLLIN, 0};
+    return poll(&ready, 1, -1) >= 0 || errno == EINTR;
 }
 
-// Reads the pipe on standard input; a read that drops bytes fails.  A
-// pipe left non-blocking is waited for here, since this stream has no
-// descriptor for valio to wait on.
-ssize_t read_pipe(void* /*cookie*/, char* buf, std::size_t size)
-{
-    for (;;) {
-        int before = 0;
-        int after = 0;
-        if (ioctl(STDIN_FILENO, FIONREAD, &before) != 0)
-            return -1;
-        ssize_t n = read(STDIN_FILENO, buf, size);
-        if (n < 0 && errno == EAGAIN) {
-            pollfd ready = {STDIN_FILENO, POLLIN, 0};
-            if (poll(&ready, 1, -1) < 0 && errno != EINTR)
+#ifdef __linux__
+
+// A pipe on standard input is read to the end of each line and not past
+// it, at about one read() a line: tee() copies what the pipe holds, without
+// taking it, into a pipe of the reader's own, and from that copy the
+// reader knows how far the line goes.  A read then takes the line, or the
+// part of it that the pipe holds.  A pipe in packet mode drops the rest of
+// a packet that a read does not take whole: where the copy showed more
+// than the read took, the pipe must still hold the rest, and what the read
+// took must be what the copy showed, which also tells of another reader
+// that took bytes from the pipe meanwhile.
+// Its pipe lives as long as the program.
+class PipeReader {
+public:
+    PipeReader() : ok_(pipe2(copy_, O_CLOEXEC) == 0) {}
+
+    bool ok() const { return ok_; }
+
+    // Reads at most size bytes, up to the end of a line, into buf.
+    ssize_t read(char* buf, std::size_t size)
+    {
+        if (seen_.empty() && !look())
+            return ended_ ? 0 : -1;
+        std::size_t line = seen_.find('\n');
+        std::size_t take = std::min(size, line == std::string::npos ? seen_.size() : line + 1);
+        ssize_t n = 0;
+        while ((n = ::read(STDIN_FILENO, buf, take)) < 0)
+            if (errno != EINTR && !(errno == EAGAIN && wait_for_input()))
                 return -1;
-            continue;
-        }
-        if (n > 0 && before > n && ioctl(STDIN_FILENO, FIONREAD, &after) == 0 &&
-            after < before - n) {
-            errno = EMSGSIZE;
+        auto took = static_cast<std::size_t>(n);
+        if (n == 0 || seen_.compare(0, took, buf, took) != 0 || !still_held(took)) {
+            errno = EMSGSIZE;  // bytes that the copy showed are gone
             return -1;
         }
+        seen_.erase(0, took);
         return n;
     }
+
+private:
+    // Whether the pipe still holds what the copy showed past the first
+    // took bytes, which a read has just taken.
+    bool still_held(std::size_t took) const
+    {
+        int held = 0;
+        return took == seen_.size() || (ioctl(STDIN_FILENO, FIONREAD, &held) == 0 &&
+                                        static_cast<std::size_t>(held) >= seen_.size() - took);
+    }
+
+    // Copies what the pipe holds into seen_, waiting until it holds
+    // something; false at its end (ended_) or when that fails.
+    bool look()
+    {
+        ssize_t n = 0;
+        while ((n = tee(STDIN_FILENO, copy_[1], pipe_size, 0)) < 0)
+            if (errno != EINTR && !(errno == EAGAIN && wait_for_input()))
+                return false;
+        ended_ = n == 0;
+        if (ended_)
+            return false;
+        seen_.resize(static_cast<std::size_t>(n));
+        for (std::size_t got = 0; got < seen_.size();) {
+            ssize_t r = ::read(copy_[0], seen_.data() + got, seen_.size() - got);
+            if (r < 0 && errno != EINTR)
+                return false;
+            got += r > 0 ? static_cast<std::size_t>(r) : 0;
+        }
+        return true;
+    }
+
+    static constexpr std::size_t pipe_size = 65536;  // Linux's pipe capacity, as it starts
+    int copy_[2] = {-1, -1};
+    bool ok_;
+    bool ended_ = false;
+    std::string seen_;  // bytes still in the pipe, as the copy showed them
+};
+
+ssize_t read_pipe(void* reader, char* buf, std::size_t size)
+{
+    return static_cast<PipeReader*>(reader)->read(buf, size);
 }
+
+// Standard input read through a PipeReader; nullptr, errno saying why,
+// when it cannot be had.
+std::FILE* pipe_stdin()
+{
+    static PipeReader reader;
+    if (!reader.ok())
+        return nullptr;
+    return fopencookie(&reader, "r", {read_pipe, nullptr, nullptr, nullptr});
+}
+
+#else
+
+// Elsewhere a pipe is read a byte at a time.
+std::FILE* pipe_stdin()
+{
+    std::setvbuf(stdin, nullptr, _IONBF, 0);
+    return stdin;
+}
+
+#endif
 
 // Standard input, set up as above; nullptr, errno saying why, when it
 // cannot be read so.
@@ -114,25 +198,30 @@ std::FILE* shared_stdin()
 {
     if (lseek(STDIN_FILENO, 0, SEEK_CUR) >= 0)
         return stdin;
-    if (datagram_socket()) {
+    struct stat st {};
+    bool known = fstat(STDIN_FILENO, &st) == 0;
+    if (known && S_ISSOCK(st.st_mode) && datagram_socket()) {
         errno = ESOCKTNOSUPPORT;
         return nullptr;
     }
-    std::FILE* in =
-        is_pipe() ? fopencookie(nullptr, "r", {read_pipe, nullptr, nullptr, nullptr}) : stdin;
-    if (in != nullptr)
-        std::setvbuf(in, nullptr, _IONBF, 0);
-    return in;
+    if (known && S_ISFIFO(st.st_mode))
+        return pipe_stdin();
+    std::setvbuf(stdin, nullptr, _IONBF, 0);
+    return stdin;
 }
 
-// Leaves the offset of a file just after the last line read, as POSIX
-// defines fflush() on a seekable input; a pipe is left as it is.
-void leave_stdin(std::FILE* in)
+// Sets the offset of a file back to just after the last line read, as
+// POSIX defines fflush() on a seekable input; anything else is left as it
+// is.
+void line_read(std::FILE* in)
 {
     // cppcheck-suppress fflushOnInputStream
     std::fflush(in);
-    std::fclose(in);
 }
+
+// A reader of standard output that has gone is told as any lost output,
+// not by the signal that would end the program without a word.
+void write_errors_are_told() { std::signal(SIGPIPE, SIG_IGN); }
 
 #endif
 // ---- End of the platform part ----------------------------------------------
@@ -141,16 +230,25 @@ void leave_stdin(std::FILE* in)
 
 int main()
 {
+    write_errors_are_told();
     std::FILE* in = shared_stdin();
     if (in == nullptr) {
         report(stderr, "read standard input");
         return 1;
     }
-    int status = roller_radius(in, stdout, stderr);
-    leave_stdin(in);
-    // Everything is written by now, and a loss was told where it happened.
+    int status = roller_radius(in, stdout, stderr, line_read);
+    std::fclose(in);
+    // What stdout still holds goes out as valio writes; a loss that was
+    // told where it happened is not told again.
     bool told = std::ferror(stdout) != 0;
-    if (std::fclose(stdout) != 0 && !told) {
+    bool written = valio::flush(stdout) == 0;
+    int why = errno;
+    if (std::fclose(stdout) != 0 && written) {
+        written = false;
+        why = errno;
+    }
+    if (!written && !told) {
+        errno = why;
         report(stderr, "write standard output");
         status = 1;
     }

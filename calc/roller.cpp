@@ -50,7 +50,7 @@ void note_unused(std::FILE* err, const valio::reply_line& line, double v)
 {
     if (blank(line.text + line.used, line.length - line.used))
         return;
-    std::fprintf(err, "roller-radius: note: read '%s' as ", printable(line).c_str());
+    tell(err, "roller-radius: note: read '" + printable(line) + "' as ");
     valio::vpr(err, "", v, "lf\n");
 }
 
@@ -58,7 +58,7 @@ void note_unused(std::FILE* err, const valio::reply_line& line, double v)
 // prompt cannot be written or the input cannot be read.  Its end is no
 // error: the default stands.
 bool measure(std::FILE* in, std::FILE* out, std::FILE* err, const char* label, double& v,
-             double dflt)
+             double dflt, void (*line_read)(std::FILE*))
 {
     valio::reply_line line;
     valio::reply r = valio::vin(in, out, label, v, "lf", dflt, "", line);
@@ -66,6 +66,8 @@ bool measure(std::FILE* in, std::FILE* out, std::FILE* err, const char* label, d
         report(err, std::ferror(out) != 0 ? "write standard output" : "read standard input");
         return false;
     }
+    if (line_read != nullptr)
+        line_read(in);
     note_unused(err, line, v);
     return true;
 }
@@ -102,20 +104,20 @@ bool write_result(std::FILE* out, double R)
 
 }  // namespace
 
-int roller_radius(std::FILE* in, std::FILE* out, std::FILE* err)
+int roller_radius(std::FILE* in, std::FILE* out, std::FILE* err, void (*line_read)(std::FILE*))
 {
     double d = 0;
     double m = 0;
     double g = 0;
-    if (!measure(in, out, err, "Diameter of rollers (d)", d, 0.25) ||
-        !measure(in, out, err, "Measurement across rollers (m)", m, 2.0) ||
-        !measure(in, out, err, "Gap (g)", g, 0.1))
+    if (!measure(in, out, err, "Diameter of rollers (d)", d, 0.25, line_read) ||
+        !measure(in, out, err, "Measurement across rollers (m)", m, 2.0, line_read) ||
+        !measure(in, out, err, "Gap (g)", g, 0.1, line_read))
         return 1;
 
     double R = 0;
     const char* why = radius(d, m, g, R);
     if (why != nullptr) {
-        std::fprintf(err, "roller-radius: no radius: %s\n", why);
+        tell(err, std::string("roller-radius: no radius: ") + why + "\n");
         return 1;
     }
     if (!write_result(out, R)) {
@@ -127,5 +129,8 @@ int roller_radius(std::FILE* in, std::FILE* out, std::FILE* err)
 
 void report(std::FILE* err, const char* what)
 {
-    std::fprintf(err, "roller-radius: cannot %s: %s\n", what, std::strerror(errno));
+    const char* why = std::strerror(errno);
+    tell(err, std::string("roller-radius: cannot ") + what + ": " + why + "\n");
 }
+
+void tell(std::FILE* err, const std::string& message) { valio::vpr(err, "", message.c_str(), "s"); }

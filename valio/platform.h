@@ -12,9 +12,13 @@
 //    when the conversion fails.  print_real() is printf's "%.*e", "%.*f"
 //    or "%.*g" of a double into a buffer, for the numeric core.
 //  - to_double() and to_float(): strtod and strtof as in the "C" locale.
-//  - flush_before(stream): passes on to the descriptor what the caller
-//    left in an output's buffer, and sets back the file offset of one last
-//    read, as fflush() does; false when that fails.
+//  - hand_over(stream, text, now, write): gives text to an output after
+//    what the caller left in its buffer, with the stream locked.  Where the
+//    C library's buffer can be reached (glibc), a fully buffered stream
+//    keeps text there until it is full, unless it must be out now; all
+//    that goes out goes through write(s), valio's writer.  A stream last
+//    read first has its file offset set back to the next byte unread.
+//    False, errno saying why, when that or write fails.
 //  - write_some(fd, s, n): write(); a broken pipe fails with EPIPE.
 //  - wait_for(fd, readable or writable): waits until a descriptor is ready;
 //    false, errno saying why, when that cannot be waited for.

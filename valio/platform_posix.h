@@ -17,7 +17,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace valio::platform {
@@ -115,17 +117,82 @@ inline int print_real(char* text, std::size_t size, char conv, int precision, do
 inline double to_double(const char* s, char** end) { return std::strtod(s, end); }
 inline float to_float(const char* s, char** end) { return std::strtof(s, end); }
 
-// glibc tells when there is nothing to pass on and nothing to set back,
-// which is most of the time, and fflush() costs more than the rest of a
-// short call's writing.
-inline bool flush_before(std::FILE* out)
-{
 #if defined(__GLIBC__)
-    if (__fpending(out) == 0 && __freading(out) == 0)
-        return true;
-#endif
-    return std::fflush(out) == 0;
+
+// glibc's FILE has public fields for its buffer, as gnulib's stdio modules
+// use them: [_IO_write_base, _IO_write_ptr) waits to be written, and the
+// put area ends at _IO_write_end; __fpurge() empties it, and _offset, the
+// file offset that stdio keeps, is -1 where it is not known, which makes
+// ftell() and fseek() ask the descriptor.
+
+// Gets out ready to take text: one last read sets the file offset back to
+// the next byte unread, as fflush() does, and one not putting, with
+// nothing pending, is made to, with its buffer (__overflow(EOF) writes
+// nothing then).  False, errno saying why, when that fails.
+inline bool ready_to_put(std::FILE* out)
+{
+    if (__freading(out) != 0 && std::fflush(out) != 0)
+        return false;
+    return out->_IO_write_ptr != out->_IO_write_end || __fpending(out) != 0 ||
+           __overflow(out, EOF) != EOF;
 }
+
+// Whether out keeps text until its buffer is full: not a line-buffered or
+// an unbuffered stream, whose buffer glibc makes one byte long.
+inline bool fully_buffered(std::FILE* out) { return __fbufsize(out) > 1 && __flbf(out) == 0; }
+
+// Whether text fits in what is left of out's buffer, and if so puts it there.
+inline bool kept(std::FILE* out, std::string_view text)
+{
+    if (out->_IO_write_end - out->_IO_write_ptr < static_cast<std::ptrdiff_t>(text.size()))
+        return false;
+    std::memcpy(out->_IO_write_ptr, text.data(), text.size());
+    out->_IO_write_ptr += text.size();
+    return true;
+}
+
+// What the caller left in out's buffer, taken out of it: the buffer is
+// empty after, and stdio asks the descriptor where the file is.
+inline std::string take_pending(std::FILE* out)
+{
+    std::string pending(out->_IO_write_base, __fpending(out));
+    __fpurge(out);
+    out->_offset = -1;
+    return pending;
+}
+
+// A fully buffered stream keeps text in its buffer until it is full, and
+// the buffer then goes out with valio's writer, as does all text of other
+// streams, and text that must be out now; what the caller left in the
+// buffer goes first.
+template <class Write>
+bool hand_over(std::FILE* out, std::string_view text, bool now, Write&& write)
+{
+    if (!ready_to_put(out))
+        return false;
+    bool keep = !now && fully_buffered(out);
+    if (keep && kept(out, text))
+        return true;
+    std::string pending = take_pending(out);
+    if (keep)
+        return (pending.empty() || write(pending)) && (kept(out, text) || write(text));
+    if (pending.empty())
+        return write(text);
+    pending += text;
+    return write(pending);
+}
+
+#else
+
+// Where the C library's buffer cannot be reached, fflush() passes on what
+// the caller left in it, and valio's text goes out at once.
+template <class Write>
+bool hand_over(std::FILE* out, std::string_view text, bool /*now*/, Write&& write)
+{
+    return std::fflush(out) == 0 && write(text);
+}
+
+#endif
 
 inline ssize_t write_some(int fd, const char* s, std::size_t n) { return write(fd, s, n); }
 

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <type_traits>
 
@@ -188,8 +189,19 @@ F c_number(const char* s, char** end)
 inline double to_double(const char* s, char** end) { return c_number<double>(s, end); }
 inline float to_float(const char* s, char** end) { return c_number<float>(s, end); }
 
-// msvcrt keeps no reading state that fflush() would have to undo first.
-inline bool flush_before(std::FILE* out) { return std::fflush(out) == 0; }
+// msvcrt's fflush() of a stream open for update and last read leaves the
+// file offset past what it read ahead, so such a stream is first set where
+// it stands, as C asks of a caller between reading and writing.  The
+// buffer cannot be reached: fflush() passes on what the caller left in it,
+// and valio's text goes out at once.
+template <class Write>
+bool hand_over(std::FILE* out, std::string_view text, bool /*now*/, Write&& write)
+{
+    if ((out->_flag & _IOREAD) != 0 && (out->_flag & _IORW) != 0 &&
+        std::fseek(out, 0, SEEK_CUR) != 0)
+        return false;
+    return std::fflush(out) == 0 && write(text);
+}
 
 // The most that one _write() is given: its count is an unsigned int.
 inline constexpr std::size_t largest_write = std::size_t{1} << 30;

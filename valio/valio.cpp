@@ -15,6 +15,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "decimals.h"
@@ -279,9 +280,11 @@ bool append_shown(std::string& text, const spec_reading& s, T v)
 //
 // stdio gives up on a write that a signal interrupts, or that a
 // non-blocking output cannot take yet, and drops the rest of its buffer.
-// So each call writes its text to the stream's descriptor itself, once
-// stdio has passed on what the program left in the buffer, with the
-// stream locked, so that threads sharing an output never mix their texts.
+// So valio writes to the stream's descriptor itself whatever leaves the
+// buffer in its calls, the text that the program left there first, with
+// the stream locked, so that threads sharing an output never mix their
+// texts.  A fully buffered stream keeps valio's text in its buffer, as it
+// keeps the program's, where the C library lets valio reach it (glibc).
 
 // Whether valio's byte output and input may use a stream: not when it is
 // wide-oriented, and errno then says EINVAL.
@@ -293,18 +296,14 @@ bool usable(std::FILE* stream)
     return false;
 }
 
-// Writes text whole to out; false, errno saying why, when part of it is
-// lost.  A stream without a descriptor (a memory or cookie stream) writes
-// through stdio.
-bool put(std::FILE* out, const std::string& text)
+// Writes text whole to out's descriptor fd; false, errno saying why, when
+// part of it is lost.  A write that a signal interrupts goes on, and one
+// that the descriptor cannot take yet waits for it.
+bool write_whole(std::FILE* out, int fd, std::string_view text)
 {
-    platform::lock(out);
     const char* s = text.data();
     std::size_t n = text.size();
-    int fd = fileno(out);
-    bool ok = fd < 0 ? std::fwrite(s, 1, n, out) == n && std::fflush(out) == 0
-                     : platform::flush_before(out);
-    while (ok && fd >= 0 && n > 0) {
+    while (n > 0) {
         auto w = platform::write_some(fd, s, n);
         if (w >= 0) {
             s += w;
@@ -316,14 +315,56 @@ bool put(std::FILE* out, const std::string& text)
             // keeps the first reason.
             int first = errno;
             std::fwrite(s, 1, n, out);
-            ok = std::fflush(out) == 0;
-            if (!ok)
+            bool flushed = std::fflush(out) == 0;
+            if (!flushed)
                 errno = first;
-            break;
+            return flushed;
         }
     }
+    return true;
+}
+
+void flush_standard_streams();
+
+// What valio keeps in the buffer of a standard output goes out with its
+// writer when the program ends, before stdio flushes with its own; other
+// streams the program flushes with valio::flush() or closes.
+void flush_at_exit(std::FILE* out)
+{
+    if (out != stdout && out != stderr)
+        return;
+    static const bool registered = std::atexit(flush_standard_streams) == 0;
+    static_cast<void>(registered);
+}
+
+// Gives text to out as valio's calls write: kept in a fully buffered
+// stream's buffer until the buffer is full, unless it must be out now, as
+// a prompt must before its line is read; false, errno saying why, when
+// part of it is lost.  A stream without a descriptor (a memory or cookie
+// stream) gets each text through stdio at once.
+bool put(std::FILE* out, std::string_view text, bool now)
+{
+    platform::lock(out);
+    int fd = fileno(out);
+    bool ok = fd < 0 ? std::fwrite(text.data(), 1, text.size(), out) == text.size() &&
+                           std::fflush(out) == 0
+                     : platform::hand_over(out, text, now, [&](std::string_view s) {
+                           return write_whole(out, fd, s);
+                       });
     platform::unlock(out);
+    if (!now)
+        flush_at_exit(out);
     return ok;
+}
+
+// Writes out what waits in out's buffer as put() writes.
+bool flush_buffer(std::FILE* out) { return put(out, {}, true); }
+
+void flush_standard_streams()
+{
+    for (std::FILE* out : {stdout, stderr})
+        if (fileno(out) >= 0)
+            flush_buffer(out);
 }
 
 // A reply line: its first line_max characters, without the newline and
@@ -528,7 +569,7 @@ reply refuse(Prompt& prompt)
 {
     prompt.text += "VIN ERROR\n";
     if (prompt.conventions)
-        put(prompt.out, prompt.text);
+        put(prompt.out, prompt.text, true);
     return reply::refused;
 }
 
@@ -551,7 +592,7 @@ bool write_prompt(Prompt& prompt, const char* units)
     if (*units != '\0')
         prompt.text.append(" ").append(units);
     prompt.text += "] ? ";
-    return prompt.conventions && put(prompt.out, prompt.text);
+    return prompt.conventions && put(prompt.out, prompt.text, true);
 }
 
 // Tells the caller the line that the reply came from, and how much of it
@@ -634,7 +675,7 @@ reply ask_text(Prompt& prompt, Text&& target)
 void report_unusable(std::FILE* out)
 {
     if (usable(out))
-        put(out, "cf ERROR\n");
+        put(out, "cf ERROR\n", false);
 }
 
 }  // namespace
@@ -695,7 +736,7 @@ int detail::show(std::FILE* out, const char* label, const void* value, std::int8
         start = error_end;
         text += "vpr ERROR\n";
     }
-    return put(out, text) ? static_cast<int>(text.size() - start) : -1;
+    return put(out, text, false) ? static_cast<int>(text.size() - start) : -1;
 }
 
 std::int8_t cf(std::FILE* out, const char* spec) noexcept
@@ -748,6 +789,13 @@ void vin(const char* label, void* target, const char* spec, double dflt, const c
     detail::enter(stdin, stdout, label, target, detail::untyped, spec, dflt, units, nullptr);
 }
 
+int flush(std::FILE* out) noexcept
+{
+    if (!usable(out))
+        return EOF;
+    return flush_buffer(out) ? 0 : EOF;
+}
+
 }  // namespace VALIO_API
 
 // What the numeric core takes from the C library, as the platform part
@@ -798,3 +846,5 @@ valio_reply valio_vin(const char* label, void* target, const char* spec, double 
 {
     return valio_fvin(stdin, stdout, label, target, spec, dflt, units);
 }
+
+int valio_fflush(FILE* out) noexcept { return valio::flush(out); }

@@ -73,9 +73,16 @@ struct reply_line {
 // and read as in the "C" locale and in the default floating-point
 // environment (rounding to the nearest, subnormals kept), whatever the
 // program or the calling thread has set, and leave both as they were.
-// Each call writes its text whole, with the output stream locked: a write
-// that a signal interrupts goes on, and an output that cannot take more yet
-// is waited for.
+// Each call gives its text whole to the output stream, locked, after what
+// the program left in its buffer.  A terminal, and any stream that is not
+// fully buffered, has the text when the call returns; a fully buffered one
+// (a file, a pipe) keeps it in its buffer with the program's, where the C
+// library allows (glibc), and a prompt is always out before its line is
+// read.  Whatever leaves the buffer in a call goes out as valio writes: a
+// write that a signal interrupts goes on, and an output that cannot take
+// more yet is waited for.  So does what valio leaves in the buffer of
+// stdout or stderr when the program ends; other streams take flush()
+// before they are closed.
 
 // Classifies spec by the letters it contains.  When the class is negative,
 // first writes the line "cf ERROR".
@@ -101,6 +108,12 @@ int vpr(const char* label, const void* value, const char* spec) noexcept;
 // is read on, and a non-blocking input is waited for.
 void vin(const char* label, void* target, const char* spec, double dflt,
          const char* units) noexcept;
+
+// Writes out what waits in out's buffer, the program's text and valio's
+// alike, as valio writes its own: a write that a signal interrupts goes on,
+// and an output that cannot take more yet is waited for.  Returns 0, or
+// EOF when part of it is lost (errno says why), as fflush() does.
+int flush(std::FILE* out) noexcept;
 
 // The same on explicit streams; the forms above use stdin and stdout.
 std::int8_t cf(std::FILE* out, const char* spec) noexcept;

@@ -94,6 +94,12 @@ VALIO_API int valio_vpr(const char* label, const void* value, const char* spec) 
 VALIO_API valio_reply valio_vin(const char* label, void* target, const char* spec, double dflt,
                                 const char* units) VALIO_C_NOEXCEPT;
 
+/* Writes out what waits in out's buffer as valio writes: a write that a
+ * signal interrupts goes on, and an output that cannot take more yet is
+ * waited for.  Returns 0, or EOF when part of it is lost (errno says why),
+ * as fflush() does. */
+VALIO_API int valio_fflush(FILE* out) VALIO_C_NOEXCEPT;
+
 /* The same on explicit streams; the forms above use stdin and stdout. */
 VALIO_API int8_t valio_fcf(FILE* out, const char* spec) VALIO_C_NOEXCEPT;
 VALIO_API int valio_fvpr(FILE* out, const char* label, const void* value,
