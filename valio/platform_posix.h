@@ -137,14 +137,13 @@ inline bool ready_to_put(std::FILE* out)
            __overflow(out, EOF) != EOF;
 }
 
-// Whether out keeps text until its buffer is full: not a line-buffered or
-// an unbuffered stream, whose buffer glibc makes one byte long.
-inline bool fully_buffered(std::FILE* out) { return __fbufsize(out) > 1 && __flbf(out) == 0; }
-
-// Whether text fits in what is left of out's buffer, and if so puts it there.
+// Whether text fits in the room left in out's buffer, and if so puts it
+// there.  Only a fully buffered stream has room: glibc gives a
+// line-buffered or unbuffered one none, so that each putc() overflows.
 inline bool kept(std::FILE* out, std::string_view text)
 {
-    if (out->_IO_write_end - out->_IO_write_ptr < static_cast<std::ptrdiff_t>(text.size()))
+    if (text.empty() ||
+        out->_IO_write_end - out->_IO_write_ptr < static_cast<std::ptrdiff_t>(text.size()))
         return false;
     std::memcpy(out->_IO_write_ptr, text.data(), text.size());
     out->_IO_write_ptr += text.size();
@@ -170,12 +169,11 @@ bool hand_over(std::FILE* out, std::string_view text, bool now, Write&& write)
 {
     if (!ready_to_put(out))
         return false;
-    bool keep = !now && fully_buffered(out);
-    if (keep && kept(out, text))
+    if (!now && kept(out, text))
         return true;
     std::string pending = take_pending(out);
-    if (keep)
-        return (pending.empty() || write(pending)) && (kept(out, text) || write(text));
+    if (!now && kept(out, text))
+        return pending.empty() || write(pending);
     if (pending.empty())
         return write(text);
     pending += text;
