@@ -112,12 +112,6 @@ TEST(Decimals, UnusableSpecIsReported)
 
 // vpr
 
-struct Shown {
-    const char* label;
-    const char* spec;
-    const char* text;
-};
-
 template <class T>
 std::string shown(const char* label, const T& value, const char* spec)
 {
