@@ -13,14 +13,17 @@
 #endif
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cfenv>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -256,6 +259,88 @@ TEST(Input, EarlierErrorOfTheStreamIsNotThisReadsFailure)
     }
 }
 
+// Streams that cannot be read: each read fails at once.
+struct Unreadable {
+    const char* name;
+    const char* path;
+    const char* mode;
+    int error;
+
+    friend void PrintTo(const Unreadable& u, std::ostream* os) { *os << u.name; }
+};
+
+class ReadError : public testing::TestWithParam<Unreadable> {};
+
+TEST_P(ReadError, FailsWithTheReasonAndStoresTheDefault)
+{
+    POSIX_ONLY("Windows opens no directory as a stream, and reads a write-only one as ended");
+    std::FILE* in = std::fopen(GetParam().path, GetParam().mode);
+    ASSERT_NE(in, nullptr);
+    Console con;
+    double d = 9;
+    std::string s = "abc";
+    errno = 0;
+    EXPECT_EQ(valio::vin(in, con.out, "d", d, "lf", 0.25), valio::reply::failed);
+    EXPECT_EQ(errno, GetParam().error);
+    EXPECT_EQ(d, 0.25);
+    EXPECT_EQ(valio::vin(in, con.out, "s", s, "s", 0), valio::reply::failed);
+    EXPECT_EQ(s, "abc");
+    EXPECT_NE(std::ferror(in), 0);  // the untyped vin leaves this to tell
+    std::fclose(in);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, ReadError,
+                         testing::Values(Unreadable{"Directory", ".", "r", EISDIR},
+                                         Unreadable{"WriteOnly", null_device, "w", EBADF}),
+                         CaseName());
+
+// Threads that share one input each take whole lines.  The lines are
+// long, so that reading one takes long enough for the other thread to
+// cut in.
+TEST(Input, ThreadsSharingAnInputEachTakeWholeLines)
+{
+    constexpr int lines = 4000;
+    auto line = [](int i) { return std::to_string(i) + std::string(400, 'x'); };
+    std::string input;
+    for (int i = 0; i < lines; i++)
+        input += line(i) + "\n";
+    Console con(input);
+    std::vector<std::string> taken[2];
+    auto take = [&](std::vector<std::string>& mine) {
+        std::FILE* out = std::fopen(null_device, "w");
+        std::string s;
+        while (valio::vin(con.in, out, "s", s, "s", 0) == valio::reply::given)
+            mine.push_back(s);
+        std::fclose(out);
+    };
+    std::thread one(take, std::ref(taken[0]));
+    take(taken[1]);
+    one.join();
+    std::vector<std::string> all = taken[0];
+    all.insert(all.end(), taken[1].begin(), taken[1].end());
+    std::vector<std::string> want;
+    for (int i = 0; i < lines; i++)
+        want.push_back(line(i));
+    std::sort(all.begin(), all.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(all, want);
+}
+
+// Replies that arrive while the call waits for them, on a pipe.
+
+TEST(Waiting, TextPromptIsShownBeforeTheReplyIsAwaited)
+{
+    Pipes p;
+    std::string name = "abc";
+    valio::reply r{};
+    std::thread asker([&] { r = valio::vin(p.in, p.out, "Name", name, "s", 0); });
+    EXPECT_TRUE(p.shows("Name [abc] ? "));
+    p.reply("shaft\n");
+    asker.join();
+    EXPECT_EQ(r, valio::reply::given);
+    EXPECT_EQ(name, "shaft");
+}
+
 // The floating-point set-up of the caller
 
 // What vpr shows, and vin stores, in the default floating-point environment.
@@ -399,6 +484,16 @@ TEST(Input, StreamWithoutDescriptorThatIsNotReadyIsTriedAgain)
 TEST(Input, FailingWaitIsAReadError)
 {
     GTEST_SKIP() << "Windows has no fork() and no limit on descriptors to fail poll()";
+}
+
+TEST(Waiting, NonBlockingInputIsWaitedFor)
+{
+    GTEST_SKIP() << "Windows pipes do not take O_NONBLOCK";
+}
+
+TEST(Waiting, ReadThatASignalInterruptsGoesOn)
+{
+    GTEST_SKIP() << "Windows has no signal that interrupts a read";
 }
 
 #else  // POSIX
@@ -581,6 +676,79 @@ TEST(Input, FailingWaitIsAReadError)
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status)) << "the read did not end";
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Whether the thread tid sleeps, as it does when it waits for input;
+// waits for it at most five seconds.
+bool sleeps(pid_t tid)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+        std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        std::size_t state = line.rfind(") ");  // after the command name
+        if (state != std::string::npos && line[state + 2] == 'S')
+            return true;
+        usleep(1000);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+TEST(Waiting, NonBlockingInputIsWaitedFor)
+{
+    Pipes p;
+    fcntl(p.input_fd(), F_SETFL, fcntl(p.input_fd(), F_GETFL) | O_NONBLOCK);
+    double d = 0;
+    valio::reply r{};
+    pid_t tid = 0;
+    std::thread asker([&] {
+        tid = gettid();
+        r = valio::vin(p.in, p.out, "d", d, "lf", 0.25);
+    });
+    EXPECT_TRUE(p.shows("d [0.25] ? "));
+    EXPECT_TRUE(sleeps(tid));  // it found nothing to read, and waits
+    p.reply("2.5\n");
+    asker.join();
+    EXPECT_EQ(r, valio::reply::given);
+    EXPECT_EQ(d, 2.5);
+    EXPECT_EQ(std::ferror(p.in), 0);  // nothing failed
+}
+
+std::atomic<int> signals{0};
+
+TEST(Waiting, ReadThatASignalInterruptsGoesOn)
+{
+    struct sigaction on_signal = {};
+    on_signal.sa_handler = [](int) { signals++; };  // and no SA_RESTART
+    struct sigaction before = {};
+    sigaction(SIGUSR1, &on_signal, &before);
+
+    Pipes p;
+    int n = 0;
+    valio::reply r{};
+    pid_t tid = 0;
+    std::thread asker([&] {
+        tid = gettid();
+        r = valio::vin(p.in, p.out, "n", n, "d", 7);
+    });
+    EXPECT_TRUE(p.shows("n [7] ? "));
+    // Interrupted before the reply and in its middle, neither loses it.
+    for (const char* part : {"1", "2\n"}) {
+        int before_signal = signals;
+        if (!sleeps(tid))
+            break;  // the call has returned
+        pthread_kill(asker.native_handle(), SIGUSR1);
+        while (signals == before_signal)
+            usleep(1000);
+        p.reply(part);
+    }
+    p.end_input();
+    asker.join();
+    sigaction(SIGUSR1, &before, nullptr);
+    EXPECT_EQ(r, valio::reply::given);
+    EXPECT_EQ(n, 12);
+    EXPECT_EQ(std::ferror(p.in), 0);  // nothing failed
 }
 
 #endif
