@@ -167,43 +167,47 @@ struct TextTarget {
     char after[8] = "guard";
 };
 
-TEST(EnterText, EmptyReplyKeepsTheText)
-{
-    Console con("\nnext\n");
-    TextTarget t;
-    valio::vin(con.in, con.out, "Name", t.text, "s", 0, "units are not shown");
-    EXPECT_STREQ(t.text, "abc");
-    EXPECT_EQ(con.written(), "Name [abc] ? ");
-    EXPECT_EQ(con.unread(), "next\n");
-}
+// A text target shows its text as the default, and never the units; an
+// empty reply keeps the text, and any other replaces it, cut to the size
+// of the target, while the whole line is read.
+struct TextReply {
+    const char* name;
+    const char* held;   // the target's text before the call
+    std::string reply;  // the line, without its newline
+    const char* units;
+    std::string stored;
 
-TEST(EnterText, ReplyReplacesTheText)
-{
-    Console con("xyz\n");
-    TextTarget t;
-    valio::vin(con.in, con.out, "Name", t.text, "s", 0, "");
-    EXPECT_STREQ(t.text, "xyz");
-}
+    friend void PrintTo(const TextReply& c, std::ostream* os) { *os << c.name; }
+};
 
-TEST(EnterText, ShorterReplyEndsTheText)
-{
-    Console con("xy\n");
-    TextTarget t;
-    std::strcpy(t.text, "abcdef");
-    valio::vin(con.in, con.out, "Name", t.text, "s", 0, "");
-    EXPECT_STREQ(t.text, "xy");
-}
+class EnterText : public testing::TestWithParam<TextReply> {};
 
-TEST(EnterText, LongReplyIsCutToTheTextSizeAndConsumedWhole)
+TEST_P(EnterText, ShowsTheTextAndKeepsOrReplacesIt)
 {
-    Console con(std::string(100, 'a') + "\nnext\n");
+    const TextReply& c = GetParam();
+    Console con(c.reply + "\nnext\n");
     TextTarget t;
-    valio::vin(con.in, con.out, "Name", t.text, "s", 0, "");
-    EXPECT_EQ(std::string(t.text), std::string(39, 'a'));
+    std::strcpy(t.text, c.held);
+    valio::vin(con.in, con.out, "Name", t.text, "s", 0, c.units);
+    EXPECT_EQ(std::string(t.text), c.stored);
+    EXPECT_EQ(con.written(), std::string("Name [") + c.held + "] ? ");
     EXPECT_STREQ(t.before, "guard");
     EXPECT_STREQ(t.after, "guard");
     EXPECT_EQ(con.unread(), "next\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, EnterText,
+    testing::Values(
+        TextReply{"EmptyReplyKeepsTheText", "abc", "", "units are not shown", "abc"},
+        TextReply{"ReplyReplacesTheText", "abc", "xyz", "", "xyz"},
+        TextReply{"ShorterReplyEndsTheText", "abcdef", "xy", "", "xy"},
+        // at the size of the target, less its terminator, and past it
+        TextReply{"ReplyThatFillsTheText", "abc", std::string(39, 'b'), "", std::string(39, 'b')},
+        TextReply{"ReplyOneTooLongIsCut", "abc", std::string(40, 'b'), "", std::string(39, 'b')},
+        TextReply{"LongReplyIsCutToTheTextSizeAndConsumedWhole", "abc", std::string(100, 'a'), "",
+                  std::string(39, 'a')}),
+    CaseName());
 
 // Reply lines keep their first 4096 characters, without a CR before the
 // newline; the rest of the line is read and dropped.
