@@ -689,7 +689,10 @@ TEST(Calculator, LostOutputIsAFailure)
     EXPECT_EQ(closed.err, "roller-radius: cannot write standard output: Bad file descriptor\n");
 }
 
-TEST(Calculator, OutputLostOnlyAtTheCloseIsAFailure)
+// The result line is written out, as the prompts are, before standard
+// output is closed: an output that has gone after the last prompt fails
+// at the result line.
+TEST(Calculator, OutputLostBeforeTheResultLineIsAFailure)
 {
     Session s;
     ASSERT_TRUE(s.expect(prompt_d));
@@ -697,7 +700,7 @@ TEST(Calculator, OutputLostOnlyAtTheCloseIsAFailure)
     ASSERT_TRUE(s.expect(prompt_m));
     s.send("30\n");
     ASSERT_TRUE(s.expect(prompt_g));
-    s.close_output();  // the result line waits in the buffer until the close
+    s.close_output();  // whoever read the output has gone
     s.send("2\n");
     EXPECT_EQ(s.finish(), 1);
     EXPECT_EQ(s.err, "roller-radius: cannot write standard output: Broken pipe\n");
