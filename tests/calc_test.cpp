@@ -12,12 +12,14 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #endif
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -340,6 +342,126 @@ Unreadable packet_socket(int type)
 Unreadable sequenced_packet_socket() { return packet_socket(SOCK_SEQPACKET); }
 
 Unreadable datagram_socket() { return packet_socket(SOCK_DGRAM); }
+
+// A filesystem in user space whose one file, /stdout, takes every write
+// and fails every close with EIO (close_fails_fs.cpp), mounted on a folder
+// of its own while the object lives.  When it cannot be mounted here (no
+// /dev/fuse, no right to mount), why() says why; failure() tells what
+// went wrong otherwise.
+class FailingCloseFs {
+public:
+    explicit FailingCloseFs(const char* program) : dir_(temp_dir() + "/roller-radius-fs-XXXXXX")
+    {
+        if (mkdtemp(dir_.data()) == nullptr) {
+            failure_ = std::string("mkdtemp: ") + std::strerror(errno);
+            dir_.clear();
+            return;
+        }
+        int out[2], err[2];
+        if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+            failure_ = "pipe";
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], 1);
+            dup2(err[1], 2);
+            execl(program, program, dir_.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        close(err[1]);
+        err_ = err[0];  // open while it runs, so that what it says cannot end it
+        bool ended = false;
+        std::string said = read_all(out[0], Clock::now() + 10s, ended);
+        close(out[0]);
+        if (said == "mounted\n") {
+            mounted_ = true;
+            return;
+        }
+        if (!ended) {
+            failure_ = program + std::string(" did not mount ") + dir_ + " within 10 s";
+            return;
+        }
+        // It has closed its output: it is ending, and tells why.
+        std::string complaint = read_all(err_, Clock::now() + 5s, ended);
+        while (!complaint.empty() && complaint.back() == '\n')
+            complaint.pop_back();
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+            why_ = complaint.empty() ? "the mount failed" : complaint;
+        else
+            failure_ = program + std::string(" did not mount ") + dir_ + ": " + complaint;
+    }
+
+    ~FailingCloseFs()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);  // it unmounts and ends
+            waitpid(pid_, nullptr, 0);
+        }
+        if (err_ >= 0)
+            close(err_);
+        if (!dir_.empty()) {
+            umount2(dir_.c_str(), MNT_DETACH);  // in case it could not
+            rmdir(dir_.c_str());
+        }
+    }
+
+    FailingCloseFs(const FailingCloseFs&) = delete;
+    FailingCloseFs& operator=(const FailingCloseFs&) = delete;
+
+    bool mounted() const { return mounted_; }
+    const std::string& why() const { return why_; }
+    const std::string& failure() const { return failure_; }
+    std::string file() const { return dir_ + "/stdout"; }
+
+    // What the file took; closing it after the reading fails, as ever.
+    std::string contents() const
+    {
+        std::string text;
+        int fd = open(file().c_str(), O_RDONLY);
+        char buf[4096];
+        for (ssize_t n; fd >= 0 && (n = read(fd, buf, sizeof buf)) > 0;)
+            text.append(buf, static_cast<std::size_t>(n));
+        if (fd >= 0)
+            close(fd);
+        return text;
+    }
+
+private:
+    // What fd gives until "mounted" and a newline, its end (ended) or the
+    // deadline.
+    static std::string read_all(int fd, Clock::time_point deadline, bool& ended)
+    {
+        std::string text;
+        char buf[512];
+        ended = false;
+        for (;;) {
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            pollfd ready = {fd, POLLIN, 0};
+            if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+                return text;
+            ssize_t n = read(fd, buf, sizeof buf);
+            if (n <= 0) {
+                ended = true;
+                return text;
+            }
+            text.append(buf, static_cast<std::size_t>(n));
+            if (text == "mounted\n")
+                return text;
+        }
+    }
+
+    std::string dir_;
+    pid_t pid_ = -1;
+    int err_ = -1;
+    bool mounted_ = false;
+    std::string why_, failure_;
+};
 
 #endif
 // ---- End of the platform part ----------------------------------------------
@@ -704,6 +826,30 @@ TEST(Calculator, OutputLostBeforeTheResultLineIsAFailure)
     s.send("2\n");
     EXPECT_EQ(s.finish(), 1);
     EXPECT_EQ(s.err, "roller-radius: cannot write standard output: Broken pipe\n");
+}
+
+// An output that takes every byte but fails its close, as a file on a
+// network filesystem can, whose server refuses the data only then: the
+// run has written all of it, and fails at the close all the same.
+TEST(Calculator, OutputLostOnlyAtTheCloseIsAFailure)
+{
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows has no filesystem in user space to make a close fail";
+#elif !defined(CLOSE_FAILS_FS)
+    GTEST_SKIP() << "close_fails_fs is not built: no libfuse3 for this build (Debian: "
+                    "libfuse3-dev)";
+#else
+    FailingCloseFs fs(CLOSE_FAILS_FS);
+    ASSERT_EQ(fs.failure(), "");
+    if (!fs.mounted())
+        GTEST_SKIP() << "no filesystem in user space can be mounted here: " << fs.why();
+    std::string path = fs.file();
+    Session s({.stdout_path = path.c_str()});
+    s.send("10\n30\n2\n");
+    EXPECT_EQ(s.finish(), 1);
+    EXPECT_EQ(s.err, "roller-radius: cannot write standard output: Input/output error\n");
+    EXPECT_EQ(fs.contents(), prompt_d + prompt_m + prompt_g + radius("5.2500"));
+#endif
 }
 
 // A prompt that is lost ends the dialogue there: nothing more is asked or
