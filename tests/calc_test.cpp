@@ -12,12 +12,14 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #endif
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +36,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 using Clock = std::chrono::steady_clock;
 
 const std::string prompt_d = "Diameter of rollers (d) [0.25] ? ";
@@ -160,13 +163,15 @@ long proc_field(Process, const char*, const std::string&) { return -1; }
 struct Unreadable {
     int in;
     int hang_up = -1;
+    int held = -1;
 };
 Unreadable directory() { return {-1}; }
 Unreadable write_only() { return {-1}; }
 Unreadable hung_up_terminal() { return {-1}; }
 Unreadable reset_connection() { return {-1}; }
-int packet_pipe(const std::string&) { return -1; }
-std::vector<Unreadable> packet_sockets(const std::string&) { return {}; }
+Unreadable packet_pipe() { return {-1}; }
+Unreadable sequenced_packet_socket() { return {-1}; }
+Unreadable datagram_socket() { return {-1}; }
 
 #else  // POSIX
 
@@ -260,11 +265,13 @@ long proc_field(Process pid, const char* file, const std::string& field)
     return -1;
 }
 
-// Something in place of standard input that cannot be read, and the end
-// whose closing breaks it (-1 when it is broken from the start).
+// Something in place of standard input that cannot be read, the end
+// whose closing breaks it (-1 when it is broken from the start), and an
+// end that is held open until the run is over.
 struct Unreadable {
     int in;
     int hang_up = -1;
+    int held = -1;
 };
 
 Unreadable directory() { return {open(".", O_RDONLY | O_DIRECTORY)}; }
@@ -301,33 +308,160 @@ Unreadable reset_connection()
     return {client, peer};
 }
 
-// A pipe in packet mode that holds bytes, its writing end closed; -1 when
-// it cannot be had.
-int packet_pipe(const std::string& bytes)
+// The replies that the packet inputs hold, in one packet.
+const std::string packet = "10\n30\n2\n";
+
+// A pipe in packet mode that holds the packet, its writing end closed; -1
+// when it cannot be had.
+Unreadable packet_pipe()
 {
     int fd[2];
     if (pipe2(fd, O_DIRECT) != 0)
-        return -1;
-    bool written = write(fd[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+        return {-1};
+    bool written =
+        write(fd[1], packet.data(), packet.size()) == static_cast<ssize_t>(packet.size());
     close(fd[1]);
-    return written ? fd[0] : -1;
+    return {written ? fd[0] : -1};
 }
 
-// A local socket pair of each packet type, sequenced and datagram, with
-// bytes sent to the first end from the second (-1 when it cannot be had).
-std::vector<Unreadable> packet_sockets(const std::string& bytes)
+// A local socket pair of a packet type, with the packet sent to the first
+// end from the second, which is held (-1 when it cannot be had).
+Unreadable packet_socket(int type)
 {
-    std::vector<Unreadable> sockets;
-    for (int type : {SOCK_SEQPACKET, SOCK_DGRAM}) {
-        int fd[2];
-        if (socketpair(AF_UNIX, type, 0, fd) != 0 ||
-            write(fd[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-            sockets.push_back({-1});
-        else
-            sockets.push_back({fd[0], fd[1]});
+    int fd[2];
+    if (socketpair(AF_UNIX, type, 0, fd) != 0)
+        return {-1};
+    if (write(fd[1], packet.data(), packet.size()) != static_cast<ssize_t>(packet.size())) {
+        close(fd[0]);
+        close(fd[1]);
+        return {-1};
     }
-    return sockets;
+    return {fd[0], -1, fd[1]};
 }
+
+Unreadable sequenced_packet_socket() { return packet_socket(SOCK_SEQPACKET); }
+
+Unreadable datagram_socket() { return packet_socket(SOCK_DGRAM); }
+
+// A filesystem in user space whose one file, /stdout, takes every write
+// and fails every close with EIO (close_fails_fs.cpp), mounted on a folder
+// of its own while the object lives.  When it cannot be mounted here (no
+// /dev/fuse, no right to mount), why() says why; failure() tells what
+// went wrong otherwise.
+class FailingCloseFs {
+public:
+    explicit FailingCloseFs(const char* program) : dir_(temp_dir() + "/roller-radius-fs-XXXXXX")
+    {
+        if (mkdtemp(dir_.data()) == nullptr) {
+            failure_ = std::string("mkdtemp: ") + std::strerror(errno);
+            dir_.clear();
+            return;
+        }
+        int out[2], err[2];
+        if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+            failure_ = "pipe";
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], 1);
+            dup2(err[1], 2);
+            execl(program, program, dir_.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        close(err[1]);
+        err_ = err[0];  // open while it runs, so that what it says cannot end it
+        bool ended = false;
+        std::string said = read_all(out[0], Clock::now() + 10s, ended);
+        close(out[0]);
+        if (said == "mounted\n") {
+            mounted_ = true;
+            return;
+        }
+        if (!ended) {
+            failure_ = program + std::string(" did not mount ") + dir_ + " within 10 s";
+            return;
+        }
+        // It has closed its output: it is ending, and tells why.
+        std::string complaint = read_all(err_, Clock::now() + 5s, ended);
+        while (!complaint.empty() && complaint.back() == '\n')
+            complaint.pop_back();
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+            why_ = complaint.empty() ? "the mount failed" : complaint;
+        else
+            failure_ = program + std::string(" did not mount ") + dir_ + ": " + complaint;
+    }
+
+    ~FailingCloseFs()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);  // it unmounts and ends
+            waitpid(pid_, nullptr, 0);
+        }
+        if (err_ >= 0)
+            close(err_);
+        if (!dir_.empty()) {
+            umount2(dir_.c_str(), MNT_DETACH);  // in case it could not
+            rmdir(dir_.c_str());
+        }
+    }
+
+    FailingCloseFs(const FailingCloseFs&) = delete;
+    FailingCloseFs& operator=(const FailingCloseFs&) = delete;
+
+    bool mounted() const { return mounted_; }
+    const std::string& why() const { return why_; }
+    const std::string& failure() const { return failure_; }
+    std::string file() const { return dir_ + "/stdout"; }
+
+    // What the file took; closing it after the reading fails, as ever.
+    std::string contents() const
+    {
+        std::string text;
+        int fd = open(file().c_str(), O_RDONLY);
+        char buf[4096];
+        for (ssize_t n; fd >= 0 && (n = read(fd, buf, sizeof buf)) > 0;)
+            text.append(buf, static_cast<std::size_t>(n));
+        if (fd >= 0)
+            close(fd);
+        return text;
+    }
+
+private:
+    // What fd gives until "mounted" and a newline, its end (ended) or the
+    // deadline.
+    static std::string read_all(int fd, Clock::time_point deadline, bool& ended)
+    {
+        std::string text;
+        char buf[512];
+        ended = false;
+        for (;;) {
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            pollfd ready = {fd, POLLIN, 0};
+            if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+                return text;
+            ssize_t n = read(fd, buf, sizeof buf);
+            if (n <= 0) {
+                ended = true;
+                return text;
+            }
+            text.append(buf, static_cast<std::size_t>(n));
+            if (text == "mounted\n")
+                return text;
+        }
+    }
+
+    std::string dir_;
+    pid_t pid_ = -1;
+    int err_ = -1;
+    bool mounted_ = false;
+    std::string why_, failure_;
+};
 
 #endif
 // ---- End of the platform part ----------------------------------------------
@@ -472,15 +606,18 @@ private:
     std::size_t seen_ = 0;
 };
 
-// A whole dialogue: the three replies, and how the program ends it.
+// A whole dialogue: the replies to the prompts in turn, and how the
+// program ends it.  With fewer than three replies the input ends at the
+// next prompt.
 struct Exchange {
     const char* name;
-    const char* d;
-    const char* m;
-    const char* g;
+    std::vector<std::string> replies;  // each without its newline
     int status;
     std::string out;  // after the last prompt
     std::string err;
+    bool long_replies = false;  // more than Wine's pipes pass within the test's bounds
+
+    friend void PrintTo(const Exchange& e, std::ostream* os) { *os << e.name; }
 };
 
 std::string radius(const char* r) { return std::string("\nRadius of curvature = ") + r + "\n"; }
@@ -490,18 +627,28 @@ std::string no_radius(const char* why)
     return std::string("roller-radius: no radius: ") + why + "\n";
 }
 
+// The note on a reply that was not wholly used, as it is told.
+std::string note(const std::string& reply, const char* value)
+{
+    return "roller-radius: note: read '" + reply + "' as " + value + "\n";
+}
+
 class Dialogue : public testing::TestWithParam<Exchange> {};
 
 TEST_P(Dialogue, AnswersEachPromptThenGivesTheRadiusOrSaysWhyNot)
 {
     const Exchange& run = GetParam();
+    if (run.long_replies && wine())
+        GTEST_SKIP() << "Wine reads a pipe a byte at a time too slowly for the test's bounds";
+    const std::string prompts[] = {prompt_d, prompt_m, prompt_g};
     Session s;
-    ASSERT_TRUE(s.expect(prompt_d));
-    s.send(std::string(run.d) + "\n");
-    ASSERT_TRUE(s.expect(prompt_m));
-    s.send(std::string(run.m) + "\n");
-    ASSERT_TRUE(s.expect(prompt_g));
-    s.send(std::string(run.g) + "\n");
+    for (std::size_t i = 0; i < 3; i++) {
+        ASSERT_TRUE(s.expect(prompts[i]));
+        if (i < run.replies.size())
+            s.send(run.replies[i] + "\n");
+        else if (i == run.replies.size())
+            s.close_input();
+    }
     EXPECT_EQ(s.finish(), run.status);
     EXPECT_EQ(s.rest(), run.out);
     EXPECT_EQ(s.err, run.err);
@@ -510,69 +657,145 @@ TEST_P(Dialogue, AnswersEachPromptThenGivesTheRadiusOrSaysWhyNot)
 INSTANTIATE_TEST_SUITE_P(
     Replies, Dialogue,
     testing::Values(
-        Exchange{"Defaults", "", "", "", 0, radius("2.5021"), ""},
-        Exchange{"Measured", "10", "30", "2", 0, radius("5.2500"), ""},
-        Exchange{"UnreadableKeepsDefault", "abc", "", "", 0, radius("2.5021"),
+        Exchange{"Defaults", {"", "", ""}, 0, radius("2.5021"), ""},
+        Exchange{"Measured", {"10", "30", "2"}, 0, radius("5.2500"), ""},
+        Exchange{"UnreadableKeepsDefault",
+                 {"abc", "", ""},
+                 0,
+                 radius("2.5021"),
                  "roller-radius: note: read 'abc' as 0.25\n"},
-        Exchange{"LeadingBlanksAndTrailingText", "  10", "30mm", "2 mm", 0, radius("5.2500"),
+        Exchange{"LeadingBlanksAndTrailingText",
+                 {"  10", "30mm", "2 mm"},
+                 0,
+                 radius("5.2500"),
                  "roller-radius: note: read '30mm' as 30\n"
                  "roller-radius: note: read '2 mm' as 2\n"},
         // a reply not wholly used is told; blanks around it are not
-        Exchange{"DecimalComma", "10", "50", "6,2348", 0, radius("47.0000"),
+        Exchange{"DecimalComma",
+                 {"10", "50", "6,2348"},
+                 0,
+                 radius("47.0000"),
                  "roller-radius: note: read '6,2348' as 6\n"},
-        Exchange{"ThreeValuesOnOneLine", "10 50 6.2348", "", "", 0, radius("0.7581"),
+        Exchange{"ThreeValuesOnOneLine",
+                 {"10 50 6.2348", "", ""},
+                 0,
+                 radius("0.7581"),
                  "roller-radius: note: read '10 50 6.2348' as 10\n"},
-        Exchange{"BlanksAroundAndBlankReply", " 10 ", "30\t", "   ", 0, radius("5.0005"), ""},
+        Exchange{"BlanksAroundAndBlankReply", {" 10 ", "30\t", "   "}, 0, radius("5.0005"), ""},
         // a reply is told as text, whatever bytes it holds
-        Exchange{"ControlBytesAreShownEscaped", "\x1b[2J5", "\\", "\x7f", 0, radius("2.5021"),
+        Exchange{"ControlBytesAreShownEscaped",
+                 {"\x1b[2J5", "\\", "\x7f"},
+                 0,
+                 radius("2.5021"),
                  "roller-radius: note: read '\\x1b[2J5' as 0.25\n"
                  "roller-radius: note: read '\\x5c' as 2\n"
                  "roller-radius: note: read '\\x7f' as 0.1\n"},
-        Exchange{"NegativeRadiusIsPrinted", "1", "1", "0.5", 0, radius("-0.2500"), ""},
+        Exchange{"NegativeRadiusIsPrinted", {"1", "1", "0.5"}, 0, radius("-0.2500"), ""},
         // computed in doubles everywhere, never in extended precision
-        Exchange{"DoubleArithmetic", "1", "3", "0.9999999999999999", 0,
-                 radius("4503599627370496.0000"), ""},
+        Exchange{"DoubleArithmetic",
+                 {"1", "3", "0.9999999999999999"},
+                 0,
+                 radius("4503599627370496.0000"),
+                 ""},
         // a radius of 2^1000, 302 digits, is printed whole
-        Exchange{"HugeRadiusIsPrintedWhole", "1", "0x1p501", "0.5", 0,
+        Exchange{"HugeRadiusIsPrintedWhole",
+                 {"1", "0x1p501", "0.5"},
+                 0,
                  radius("107150860718626732094842504906000181056140481170553360744375038837035105"
                         "112493612249319837881569585812759467291755314682518714528569231404359845"
                         "775746985748039345677748242309854210746050623711418779541821530464749835"
                         "819412673987675591655439460770629145711964776865421676604298316526243868"
                         "37205668069376.0000"),
                  ""},
-        Exchange{"DiameterEqualsGap", "0.5", "3", "0.5", 1, "",
+        Exchange{"DiameterEqualsGap",
+                 {"0.5", "3", "0.5"},
+                 1,
+                 "",
                  no_radius("the roller diameter d equals the gap g")},
-        Exchange{"NotANumber", "nan", "", "", 1, "",
+        Exchange{"NotANumber",
+                 {"nan", "", ""},
+                 1,
+                 "",
                  no_radius("a measurement is not a finite number")},
-        Exchange{"Infinite", "", "1e999", "", 1, "",
+        Exchange{"Infinite",
+                 {"", "1e999", ""},
+                 1,
+                 "",
                  no_radius("a measurement is not a finite number")},
-        Exchange{"Overflow", "1e300", "1e300", "", 1, "", no_radius("the calculation overflows")},
-        Exchange{"OverflowInTheDivision", "1e-300", "1e10", "0", 1, "",
+        Exchange{"Overflow", {"1e300", "1e300", ""}, 1, "", no_radius("the calculation overflows")},
+        Exchange{"OverflowInTheDivision",
+                 {"1e-300", "1e10", "0"},
+                 1,
+                 "",
                  no_radius("the calculation overflows")}),
     CaseName());
 
-TEST(Calculator, EndOfInputKeepsTheRemainingDefaults)
+// The input ends at a prompt: that measurement and the rest keep their
+// defaults, and the end draws no note.
+INSTANTIATE_TEST_SUITE_P(
+    EndOfInput, Dialogue,
+    testing::Values(Exchange{"BeforeTheFirstReply", {}, 0, radius("2.5021"), ""},
+                    Exchange{"AfterTheDiameter", {"10"}, 0, radius("0.7581"), ""},
+                    Exchange{"AfterTheMeasurement", {"10", "30"}, 0, radius("5.0005"), ""}),
+    CaseName());
+
+// Hostile input: none of it may crash the program, hang it or make its
+// exit status lie.
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, Dialogue,
+    testing::Values(
+        // only the first 4096 characters of a line are kept, and the rest is read
+        Exchange{"MebibyteReplyIsReadWholeAsOneLine",
+                 {"10" + std::string(1 << 20, 'x'), "30", "2"},
+                 0,
+                 radius("5.2500"),
+                 note("10" + std::string(4094, 'x'), "10"),
+                 true},
+        Exchange{"MebibyteNumberIsNoRadius",
+                 {std::string(1 << 20, '9')},
+                 1,
+                 "",
+                 no_radius("a measurement is not a finite number"),
+                 true},
+        // the first 4096 characters are blanks: the default stands
+        Exchange{"MillionBlanksBeforeANumberAreAllOfTheReplyKept",
+                 {std::string(1000000, ' ') + "10", "", ""},
+                 0,
+                 radius("2.5021"),
+                 "",
+                 true},
+        // the number before a NUL counts; a reply empty up to its NUL keeps the default
+        Exchange{"NulBytesAndInvalidUtf8",
+                 {"10\0\xff\xfe junk"s, "\xff\xfe\xc0\xaf", "\0 2"s},
+                 0,
+                 radius("0.7581"),
+                 note("10\\x00\\xff\\xfe junk", "10") + note("\\xff\\xfe\\xc0\\xaf", "2") +
+                     note("\\x00 2", "0.1")}),
+    CaseName());
+
+// The replies written all at once, before the first prompt is read.
+struct Written {
+    const char* name;
+    const char* input;
+    const char* result;
+};
+
+class AllAtOnce : public testing::TestWithParam<Written> {};
+
+TEST_P(AllAtOnce, GivesTheRadius)
 {
     Session s;
-    ASSERT_TRUE(s.expect(prompt_d));
-    s.send("1\n");
-    ASSERT_TRUE(s.expect(prompt_m));
-    s.close_input();
-    ASSERT_TRUE(s.expect(prompt_g));
+    s.send(GetParam().input);
     EXPECT_EQ(s.finish(), 0);
-    // d = 1, m = 2, g = 0.1: (0.16 + 0.25 - 0.25) / 1.8
-    EXPECT_EQ(s.rest(), "\nRadius of curvature = 0.0889\n");
-    EXPECT_EQ(s.err, "");  // the end of input draws no note
+    EXPECT_EQ(s.out, prompt_d + prompt_m + prompt_g + radius(GetParam().result));
+    EXPECT_EQ(s.err, "");
 }
 
-TEST(Calculator, LastLineWithoutNewlineIsAReply)
-{
-    Session s;
-    s.send("10\n30\n2");
-    s.close_input();
-    EXPECT_EQ(s.finish(), 0);
-    EXPECT_EQ(s.out, prompt_d + prompt_m + prompt_g + "\nRadius of curvature = 5.2500\n");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, AllAtOnce,
+    testing::Values(Written{"LastLineWithoutNewlineIsAReply", "10\n30\n2", "5.2500"},
+                    Written{"RepliesWithCrlfLineEnds", "10\r\n30\r\n2\r\n", "5.2500"}),
+    CaseName());
 
 TEST(Calculator, LostOutputIsAFailure)
 {
@@ -588,7 +811,10 @@ TEST(Calculator, LostOutputIsAFailure)
     EXPECT_EQ(closed.err, "roller-radius: cannot write standard output: Bad file descriptor\n");
 }
 
-TEST(Calculator, OutputLostOnlyAtTheCloseIsAFailure)
+// The result line is written out, as the prompts are, before standard
+// output is closed: an output that has gone after the last prompt fails
+// at the result line.
+TEST(Calculator, OutputLostBeforeTheResultLineIsAFailure)
 {
     Session s;
     ASSERT_TRUE(s.expect(prompt_d));
@@ -596,10 +822,34 @@ TEST(Calculator, OutputLostOnlyAtTheCloseIsAFailure)
     ASSERT_TRUE(s.expect(prompt_m));
     s.send("30\n");
     ASSERT_TRUE(s.expect(prompt_g));
-    s.close_output();  // the result line waits in the buffer until the close
+    s.close_output();  // whoever read the output has gone
     s.send("2\n");
     EXPECT_EQ(s.finish(), 1);
     EXPECT_EQ(s.err, "roller-radius: cannot write standard output: Broken pipe\n");
+}
+
+// An output that takes every byte but fails its close, as a file on a
+// network filesystem can, whose server refuses the data only then: the
+// run has written all of it, and fails at the close all the same.
+TEST(Calculator, OutputLostOnlyAtTheCloseIsAFailure)
+{
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows has no filesystem in user space to make a close fail";
+#elif !defined(CLOSE_FAILS_FS)
+    GTEST_SKIP() << "close_fails_fs is not built: no libfuse3 for this build (Debian: "
+                    "libfuse3-dev)";
+#else
+    FailingCloseFs fs(CLOSE_FAILS_FS);
+    ASSERT_EQ(fs.failure(), "");
+    if (!fs.mounted())
+        GTEST_SKIP() << "no filesystem in user space can be mounted here: " << fs.why();
+    std::string path = fs.file();
+    Session s({.stdout_path = path.c_str()});
+    s.send("10\n30\n2\n");
+    EXPECT_EQ(s.finish(), 1);
+    EXPECT_EQ(s.err, "roller-radius: cannot write standard output: Input/output error\n");
+    EXPECT_EQ(fs.contents(), prompt_d + prompt_m + prompt_g + radius("5.2500"));
+#endif
 }
 
 // A prompt that is lost ends the dialogue there: nothing more is asked or
@@ -613,106 +863,6 @@ TEST(Calculator, DialogueEndsAtTheFirstLostPrompt)
     EXPECT_TRUE(s.ends());
     EXPECT_EQ(s.finish(), 1);
     EXPECT_EQ(s.err, "roller-radius: cannot write standard output: Broken pipe\n");
-}
-
-// Hostile input: none of it may crash the program, hang it or make its
-// exit status lie.
-
-TEST(Hostile, MebibyteReplyIsReadWholeAsOneLine)
-{
-    if (wine())
-        GTEST_SKIP() << "Wine reads a pipe a byte at a time too slowly for the test's bounds";
-    Session s;
-    ASSERT_TRUE(s.expect(prompt_d));
-    s.send("10" + std::string(1 << 20, 'x') + "\n");
-    ASSERT_TRUE(s.expect(prompt_m));
-    s.send("30\n");
-    ASSERT_TRUE(s.expect(prompt_g));
-    s.send("2\n");
-    EXPECT_EQ(s.finish(), 0);
-    EXPECT_EQ(s.rest(), "\nRadius of curvature = 5.2500\n");
-}
-
-TEST(Hostile, MebibyteNumberIsNoRadius)
-{
-    if (wine())
-        GTEST_SKIP() << "Wine reads a pipe a byte at a time too slowly for the test's bounds";
-    Session s;
-    ASSERT_TRUE(s.expect(prompt_d));
-    s.send(std::string(1 << 20, '9') + "\n");
-    EXPECT_EQ(s.finish(), 1);
-    EXPECT_EQ(s.out, prompt_d + prompt_m + prompt_g);
-    EXPECT_EQ(s.err, "roller-radius: no radius: a measurement is not a finite number\n");
-}
-
-TEST(Hostile, NulBytesAndInvalidUtf8)
-{
-    using namespace std::string_literals;
-    Session s;
-    ASSERT_TRUE(s.expect(prompt_d));
-    s.send("10\0\xff\xfe junk\n"s);  // the number before the NUL counts
-    ASSERT_TRUE(s.expect(prompt_m));
-    s.send("\xff\xfe\xc0\xaf\n");  // no number: the default 2
-    ASSERT_TRUE(s.expect(prompt_g));
-    s.send("\0 2\n"s);  // empty up to its NUL: the default 0.1
-    EXPECT_EQ(s.finish(), 0);
-    EXPECT_EQ(s.rest(), "\nRadius of curvature = 0.7581\n");
-}
-
-// The input ends after the first replies of 10 and 30, as many as answered.
-struct Ended {
-    const char* name;
-    int answered;
-    const char* result;
-};
-
-class EndOfInput : public testing::TestWithParam<Ended> {};
-
-TEST_P(EndOfInput, AtEachPromptKeepsTheRemainingDefaults)
-{
-    const std::string prompts[] = {prompt_d, prompt_m, prompt_g};
-    const char* replies[] = {"10\n", "30\n"};
-    int answered = GetParam().answered;
-    Session s;
-    for (int i = 0; i < 3; i++) {
-        ASSERT_TRUE(s.expect(prompts[i]));
-        if (i < answered)
-            s.send(replies[i]);
-        else if (i == answered)
-            s.close_input();
-    }
-    EXPECT_EQ(s.finish(), 0);
-    EXPECT_EQ(s.rest(), radius(GetParam().result));
-}
-
-INSTANTIATE_TEST_SUITE_P(Prompts, EndOfInput,
-                         testing::Values(Ended{"BeforeTheFirstReply", 0, "2.5021"},
-                                         Ended{"AfterTheDiameter", 1, "0.7581"},
-                                         Ended{"AfterTheMeasurement", 2, "5.0005"}),
-                         CaseName());
-
-TEST(Hostile, MillionBlanksBeforeANumberAreAllOfTheReplyKept)
-{
-    if (wine())
-        GTEST_SKIP() << "Wine reads a pipe a byte at a time too slowly for the test's bounds";
-    // Only the first 4096 characters of a line count, and they are blanks.
-    Session s;
-    ASSERT_TRUE(s.expect(prompt_d));
-    s.send(std::string(1000000, ' ') + "10\n");
-    ASSERT_TRUE(s.expect(prompt_m));
-    s.send("\n");
-    ASSERT_TRUE(s.expect(prompt_g));
-    s.send("\n");
-    EXPECT_EQ(s.finish(), 0);
-    EXPECT_EQ(s.rest(), "\nRadius of curvature = 2.5021\n");
-}
-
-TEST(Hostile, RepliesWithCrlfLineEnds)
-{
-    Session s;
-    s.send("10\r\n30\r\n2\r\n");
-    EXPECT_EQ(s.finish(), 0);
-    EXPECT_EQ(s.out, prompt_d + prompt_m + prompt_g + "\nRadius of curvature = 5.2500\n");
 }
 
 // A file holding the given bytes, removed with the object.
@@ -773,7 +923,9 @@ TEST(Hostile, EndlessLineTakesNoMoreMemoryThanAShortOne)
 struct ReadFault {
     const char* name;
     Unreadable (*make)();
+    bool prompted;  // whether the first prompt is shown before the fault
     const char* reason;
+    const char* not_on_windows;
 
     friend void PrintTo(const ReadFault& f, std::ostream* os) { *os << f.name; }
 };
@@ -782,28 +934,51 @@ class ReadError : public testing::TestWithParam<ReadFault> {};
 
 TEST_P(ReadError, IsReportedAndGivesNoResult)
 {
-    POSIX_ONLY("a directory, a terminal and a socket are no standard input of a Windows program");
-    Unreadable input = GetParam().make();
+    const ReadFault& fault = GetParam();
+    POSIX_ONLY(fault.not_on_windows);
+    Unreadable input = fault.make();
     ASSERT_GE(input.in, 0);
     Session s({.stdin_fd = input.in});
-    ASSERT_TRUE(s.expect(prompt_d));
+    if (fault.prompted) {
+        ASSERT_TRUE(s.expect(prompt_d));
+    }
     if (input.hang_up >= 0) {
         // A terminal that hangs up before the read gives the end of input.
         ASSERT_TRUE(s.waits_for_input());
         close(input.hang_up);
     }
     EXPECT_EQ(s.finish(), 1);
-    EXPECT_EQ(s.rest(), "");
-    EXPECT_EQ(s.err, std::string("roller-radius: cannot read standard input: ") +
-                         GetParam().reason + "\n");
+    EXPECT_EQ(s.out, fault.prompted ? prompt_d : "");
+    EXPECT_EQ(s.err,
+              std::string("roller-radius: cannot read standard input: ") + fault.reason + "\n");
+    if (input.held >= 0)
+        close(input.held);
 }
+
+const char* const no_such_input = "a directory, a terminal and a socket are no standard input of a "
+                                  "Windows program";
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, ReadError,
-    testing::Values(ReadFault{"Directory", directory, "Is a directory"},
-                    ReadFault{"WriteOnly", write_only, "Bad file descriptor"},
-                    ReadFault{"TerminalHangUp", hung_up_terminal, "Input/output error"},
-                    ReadFault{"ConnectionReset", reset_connection, "Connection reset by peer"}),
+    testing::Values(
+        ReadFault{"Directory", directory, true, "Is a directory", no_such_input},
+        ReadFault{"WriteOnly", write_only, true, "Bad file descriptor", no_such_input},
+        ReadFault{"TerminalHangUp", hung_up_terminal, true, "Input/output error", no_such_input},
+        ReadFault{"ConnectionReset", reset_connection, true, "Connection reset by peer",
+                  no_such_input},
+        // A pipe in packet mode gives each read one packet and drops what
+        // the read does not take.  Such a pipe is refused once it drops a
+        // byte, before any of its replies is used.
+        ReadFault{
+            "PacketPipeIsRefusedBeforeAnyReplyIsUsed", packet_pipe, true, "Message too long",
+            "Windows has no pipes in packet mode; one in message mode keeps what a read leaves"},
+        // A datagram may be larger than any buffer, and what does not fit is
+        // lost: such a socket is refused, never read in part.
+        ReadFault{"SequencedPacketSocketIsRefused", sequenced_packet_socket, false,
+                  "Socket type not supported",
+                  "a socket is no standard input of a Windows program"},
+        ReadFault{"DatagramSocketIsRefused", datagram_socket, false, "Socket type not supported",
+                  "a socket is no standard input of a Windows program"}),
     CaseName());
 
 TEST(Calculator, NonBlockingInputIsWaitedFor)
@@ -838,35 +1013,6 @@ TEST(Calculator, FullNonBlockingOutputIsWaitedFor)
     EXPECT_EQ(s.finish(), 0);
     EXPECT_EQ(s.rest(), "\nRadius of curvature = 5.2500\n");
     EXPECT_EQ(s.err, "");
-}
-
-// A pipe in packet mode gives each read one packet and drops what the
-// read does not take.  Such a pipe is refused once it drops a byte, before
-// any of its replies is used.
-TEST(Calculator, PacketPipeIsRefusedBeforeAnyReplyIsUsed)
-{
-    POSIX_ONLY("Windows has no pipes in packet mode; one in message mode keeps what a read leaves");
-    int fd = packet_pipe("10\n30\n2\n");
-    ASSERT_GE(fd, 0);
-    Session s({.stdin_fd = fd});
-    EXPECT_EQ(s.finish(), 1);
-    EXPECT_EQ(s.out, prompt_d);
-    EXPECT_EQ(s.err, "roller-radius: cannot read standard input: Message too long\n");
-}
-
-// A datagram may be larger than any buffer, and what does not fit is lost:
-// such a socket is refused, never read in part.
-TEST(Calculator, DatagramSocketIsRefused)
-{
-    POSIX_ONLY("a socket is no standard input of a Windows program");
-    for (Unreadable socket : packet_sockets("10\n30\n2\n")) {
-        ASSERT_GE(socket.in, 0);
-        Session s({.stdin_fd = socket.in});
-        EXPECT_EQ(s.finish(), 1);
-        EXPECT_EQ(s.out, "");
-        EXPECT_EQ(s.err, "roller-radius: cannot read standard input: Socket type not supported\n");
-        close(socket.hang_up);
-    }
 }
 
 // Shell scripts that run the calculator several times on one standard

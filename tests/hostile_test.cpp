@@ -2,7 +2,7 @@
 // floating-point set-up of their caller work against them.
 #include "valio/valio.h"
 
-#ifndef _WIN32  // for the platform part at the end
+#ifndef _WIN32  // for the platform part and the tests that only POSIX systems can run
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -13,14 +13,17 @@
 #endif
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cfenv>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,7 +56,100 @@ std::string read_slowly(int fd)
     return got;
 }
 
-void shrink(int pipe_fd);  // in the platform part
+// ---- Platform ------------------------------------------------------------
+//
+// shrink() makes a pipe small; the rest is what only the tests that POSIX
+// systems alone can run use: lines written and counted, streams without
+// a descriptor (fopencookie), the counts of signals caught, and whether a
+// thread sleeps.  Those tests skip themselves on Windows, saying why.
+#ifdef _WIN32
+
+void shrink(int) {}  // Windows pipes are as small as their maker asks
+
+#else  // POSIX
+
+void shrink(int pipe_fd) { fcntl(pipe_fd, F_SETPIPE_SZ, 4096); }
+
+// The lines "n = <i>\n" that write_lines() writes.
+std::string lines(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; i++)
+        text += "n = " + std::to_string(i) + "\n";
+    return text;
+}
+
+// Writes lines(count) to out with vpr, one call a line; false when a
+// call says it failed.  Shorts, which are not grouped.
+bool write_lines(std::FILE* out, int count)
+{
+    bool ok = true;
+    for (int i = 0; i < count; i++)
+        ok &= valio::vpr(out, "n", static_cast<short>(i), "%hd\n") >= 0;
+    return ok;
+}
+
+// A stream without a descriptor, written through stdio: each call's text
+// reaches it at once, and a write that it refuses is told.
+struct Sink {
+    std::string got;
+    bool refuse = false;
+};
+
+ssize_t sink_write(void* cookie, const char* buf, std::size_t size)
+{
+    auto* sink = static_cast<Sink*>(cookie);
+    if (sink->refuse) {
+        errno = EIO;
+        return -1;
+    }
+    sink->got.append(buf, size);
+    return static_cast<ssize_t>(size);
+}
+
+// The signals caught: timer alarms while writing, SIGUSR1 while reading.
+std::atomic<int> alarms{0};
+std::atomic<int> signals{0};
+
+// A stream with no descriptor whose read says "not yet" a few times.
+struct Reluctant {
+    const char* text;
+    int refusals;
+};
+
+ssize_t reluctant_read(void* cookie, char* buf, std::size_t size)
+{
+    auto* r = static_cast<Reluctant*>(cookie);
+    if (r->refusals > 0) {
+        r->refusals--;
+        errno = EAGAIN;
+        return -1;
+    }
+    std::size_t n = std::min(size, std::strlen(r->text));
+    std::memcpy(buf, r->text, n);
+    r->text += n;
+    return static_cast<ssize_t>(n);
+}
+
+// Whether the thread tid sleeps, as it does when it waits for input;
+// waits for it at most five seconds.
+bool sleeps(pid_t tid)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+        std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        std::size_t state = line.rfind(") ");  // after the command name
+        if (state != std::string::npos && line[state + 2] == 'S')
+            return true;
+        usleep(1000);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+#endif
+// ---- End of the platform part ----------------------------------------------
 
 // A pipe whose write end is a stream, made small so that it fills soon.
 struct SmallPipe {
@@ -119,6 +215,106 @@ TEST(Output, LostTextFailsWithTheReason)
     EXPECT_EQ(d, 0.25);
     EXPECT_EQ(con.unread(), "2.5\n");  // a prompt not shown asks nothing
     std::fclose(full);
+}
+
+TEST(Output, StreamWithoutDescriptorGetsEachTextAtOnce)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "msvcrt has no streams without a descriptor (fopencookie)";
+#else
+    Sink sink;
+    std::FILE* out = fopencookie(&sink, "w", {nullptr, sink_write, nullptr, nullptr});
+    Console con("2.5\n");
+    double d = 0;
+    EXPECT_EQ(valio::vin(con.in, out, "d", d, "lf", 0.25), valio::reply::given);
+    EXPECT_EQ(sink.got, "d [0.25] ? ");
+    EXPECT_EQ(valio::vpr(out, "d", d, "lf"), 3);
+    EXPECT_EQ(sink.got, "d [0.25] ? d = 2.5");
+    sink.refuse = true;
+    errno = 0;
+    EXPECT_EQ(valio::vpr(out, "d", d, "lf"), -1);
+    EXPECT_EQ(errno, EIO);
+    std::fclose(out);
+#endif
+}
+
+// Output that cannot take more for a while is waited for, not dropped.
+
+TEST(Output, NonBlockingPipeThatFillsLosesNothing)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows pipes do not take O_NONBLOCK";
+#else
+    SmallPipe p;
+    fcntl(p.fd[1], F_SETFL, fcntl(p.fd[1], F_GETFL) | O_NONBLOCK);
+    std::string got;
+    std::thread reader([&] { got = read_slowly(p.fd[0]); });
+    EXPECT_TRUE(write_lines(p.out, 20000));
+    EXPECT_EQ(std::ferror(p.out), 0);
+    std::fclose(p.out);
+    reader.join();
+    EXPECT_EQ(got, lines(20000));
+#endif
+}
+
+TEST(Output, PromptOnAFullNonBlockingPipeIsWaitedFor)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows pipes do not take O_NONBLOCK";
+#else
+    SmallPipe p;
+    fcntl(p.fd[1], F_SETFL, fcntl(p.fd[1], F_GETFL) | O_NONBLOCK);
+    std::string filler(4096, 'x');  // fills the pipe
+    ASSERT_EQ(write(p.fd[1], filler.data(), filler.size()), 4096);
+    Console con("2.5\n");
+    double d = 0;
+    valio::reply r{};
+    std::thread asker([&] { r = valio::vin(con.in, p.out, "d", d, "lf", 0.25); });
+    usleep(20000);  // the call finds the pipe full, and waits
+    std::string got;
+    char buf[4096];
+    for (ssize_t n; got.size() < filler.size() + 11 && (n = read(p.fd[0], buf, sizeof buf)) > 0;)
+        got.append(buf, static_cast<std::size_t>(n));
+    asker.join();
+    EXPECT_EQ(r, valio::reply::given);
+    EXPECT_EQ(d, 2.5);
+    EXPECT_EQ(got, filler + "d [0.25] ? ");
+    std::fclose(p.out);
+#endif
+}
+
+// A slow reader, and a timer whose signal, caught without SA_RESTART,
+// interrupts the writes that wait for it.
+TEST(Output, WritesThatSignalsInterruptGoOn)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no signal that interrupts a write";
+#else
+    struct sigaction on_alarm = {};
+    on_alarm.sa_handler = [](int) { alarms++; };
+    struct sigaction before = {};
+    sigaction(SIGALRM, &on_alarm, &before);
+    SmallPipe p;
+    std::string got;
+    std::thread reader([&] {
+        sigset_t alarm;
+        sigemptyset(&alarm);
+        sigaddset(&alarm, SIGALRM);
+        pthread_sigmask(SIG_BLOCK, &alarm, nullptr);  // the writer takes them
+        got = read_slowly(p.fd[0]);
+    });
+    itimerval every = {{0, 200}, {0, 200}};
+    setitimer(ITIMER_REAL, &every, nullptr);
+    EXPECT_TRUE(write_lines(p.out, 20000));
+    itimerval off = {};
+    setitimer(ITIMER_REAL, &off, nullptr);
+    EXPECT_EQ(std::ferror(p.out), 0);
+    std::fclose(p.out);
+    reader.join();
+    sigaction(SIGALRM, &before, nullptr);
+    EXPECT_GT(alarms, 0);
+    EXPECT_EQ(got, lines(20000));
+#endif
 }
 
 // Threads that share an output each write their texts whole.
@@ -256,6 +452,193 @@ TEST(Input, EarlierErrorOfTheStreamIsNotThisReadsFailure)
     }
 }
 
+// Streams that cannot be read: each read fails at once.
+struct Unreadable {
+    const char* name;
+    const char* path;
+    const char* mode;
+    int error;
+
+    friend void PrintTo(const Unreadable& u, std::ostream* os) { *os << u.name; }
+};
+
+class ReadError : public testing::TestWithParam<Unreadable> {};
+
+TEST_P(ReadError, FailsWithTheReasonAndStoresTheDefault)
+{
+    POSIX_ONLY("Windows opens no directory as a stream, and reads a write-only one as ended");
+    std::FILE* in = std::fopen(GetParam().path, GetParam().mode);
+    ASSERT_NE(in, nullptr);
+    Console con;
+    double d = 9;
+    std::string s = "abc";
+    errno = 0;
+    EXPECT_EQ(valio::vin(in, con.out, "d", d, "lf", 0.25), valio::reply::failed);
+    EXPECT_EQ(errno, GetParam().error);
+    EXPECT_EQ(d, 0.25);
+    EXPECT_EQ(valio::vin(in, con.out, "s", s, "s", 0), valio::reply::failed);
+    EXPECT_EQ(s, "abc");
+    EXPECT_NE(std::ferror(in), 0);  // the untyped vin leaves this to tell
+    std::fclose(in);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, ReadError,
+                         testing::Values(Unreadable{"Directory", ".", "r", EISDIR},
+                                         Unreadable{"WriteOnly", null_device, "w", EBADF}),
+                         CaseName());
+
+TEST(Input, StreamWithoutDescriptorThatIsNotReadyIsTriedAgain)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "msvcrt has no streams without a descriptor (fopencookie)";
+#else
+    Reluctant r{"2.5\n", 3};
+    std::FILE* in = fopencookie(&r, "r", {reluctant_read, nullptr, nullptr, nullptr});
+    ASSERT_EQ(fileno(in), -1);
+    Console con;
+    double d = 0;
+    EXPECT_EQ(valio::vin(in, con.out, "d", d, "lf", 0.25), valio::reply::given);
+    EXPECT_EQ(d, 2.5);
+    EXPECT_EQ(r.refusals, 0);
+    std::fclose(in);
+#endif
+}
+
+// With no descriptor allowed, poll() fails on the non-blocking input that
+// it should wait for; that is a read error, not a loop.  In a child, whose
+// limits are its own; the alarm ends one that spins.
+TEST(Input, FailingWaitIsAReadError)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no fork() and no limit on descriptors to fail poll()";
+#else
+    Pipes p;
+    fcntl(p.input_fd(), F_SETFL, fcntl(p.input_fd(), F_GETFL) | O_NONBLOCK);
+    pid_t child = fork();
+    if (child == 0) {
+        alarm(5);
+        rlimit none = {0, 0};
+        setrlimit(RLIMIT_NOFILE, &none);
+        double d = 9;
+        valio::reply r = valio::vin(p.in, p.out, "d", d, "lf", 0.25);
+        _exit(r == valio::reply::failed && errno == EINVAL && d == 0.25 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << "the read did not end";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
+}
+
+// Threads that share one input each take whole lines.  The lines are
+// long, so that reading one takes long enough for the other thread to
+// cut in.
+TEST(Input, ThreadsSharingAnInputEachTakeWholeLines)
+{
+    constexpr int lines = 4000;
+    auto line = [](int i) { return std::to_string(i) + std::string(400, 'x'); };
+    std::string input;
+    for (int i = 0; i < lines; i++)
+        input += line(i) + "\n";
+    Console con(input);
+    std::vector<std::string> taken[2];
+    auto take = [&](std::vector<std::string>& mine) {
+        std::FILE* out = std::fopen(null_device, "w");
+        std::string s;
+        while (valio::vin(con.in, out, "s", s, "s", 0) == valio::reply::given)
+            mine.push_back(s);
+        std::fclose(out);
+    };
+    std::thread one(take, std::ref(taken[0]));
+    take(taken[1]);
+    one.join();
+    std::vector<std::string> all = taken[0];
+    all.insert(all.end(), taken[1].begin(), taken[1].end());
+    std::vector<std::string> want;
+    for (int i = 0; i < lines; i++)
+        want.push_back(line(i));
+    std::sort(all.begin(), all.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(all, want);
+}
+
+// Replies that arrive while the call waits for them, on a pipe.
+
+TEST(Waiting, TextPromptIsShownBeforeTheReplyIsAwaited)
+{
+    Pipes p;
+    std::string name = "abc";
+    valio::reply r{};
+    std::thread asker([&] { r = valio::vin(p.in, p.out, "Name", name, "s", 0); });
+    EXPECT_TRUE(p.shows("Name [abc] ? "));
+    p.reply("shaft\n");
+    asker.join();
+    EXPECT_EQ(r, valio::reply::given);
+    EXPECT_EQ(name, "shaft");
+}
+
+TEST(Waiting, NonBlockingInputIsWaitedFor)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows pipes do not take O_NONBLOCK";
+#else
+    Pipes p;
+    fcntl(p.input_fd(), F_SETFL, fcntl(p.input_fd(), F_GETFL) | O_NONBLOCK);
+    double d = 0;
+    valio::reply r{};
+    pid_t tid = 0;
+    std::thread asker([&] {
+        tid = gettid();
+        r = valio::vin(p.in, p.out, "d", d, "lf", 0.25);
+    });
+    EXPECT_TRUE(p.shows("d [0.25] ? "));
+    EXPECT_TRUE(sleeps(tid));  // it found nothing to read, and waits
+    p.reply("2.5\n");
+    asker.join();
+    EXPECT_EQ(r, valio::reply::given);
+    EXPECT_EQ(d, 2.5);
+    EXPECT_EQ(std::ferror(p.in), 0);  // nothing failed
+#endif
+}
+
+TEST(Waiting, ReadThatASignalInterruptsGoesOn)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no signal that interrupts a read";
+#else
+    struct sigaction on_signal = {};
+    on_signal.sa_handler = [](int) { signals++; };  // and no SA_RESTART
+    struct sigaction before = {};
+    sigaction(SIGUSR1, &on_signal, &before);
+
+    Pipes p;
+    int n = 0;
+    valio::reply r{};
+    pid_t tid = 0;
+    std::thread asker([&] {
+        tid = gettid();
+        r = valio::vin(p.in, p.out, "n", n, "d", 7);
+    });
+    EXPECT_TRUE(p.shows("n [7] ? "));
+    // Interrupted before the reply and in its middle, neither loses it.
+    for (const char* part : {"1", "2\n"}) {
+        int before_signal = signals;
+        if (!sleeps(tid))
+            break;  // the call has returned
+        pthread_kill(asker.native_handle(), SIGUSR1);
+        while (signals == before_signal)
+            usleep(1000);
+        p.reply(part);
+    }
+    p.end_input();
+    asker.join();
+    sigaction(SIGUSR1, &before, nullptr);
+    EXPECT_EQ(r, valio::reply::given);
+    EXPECT_EQ(n, 12);
+    EXPECT_EQ(std::ferror(p.in), 0);  // nothing failed
+#endif
+}
+
 // The floating-point set-up of the caller
 
 // What vpr shows, and vin stores, in the default floating-point environment.
@@ -365,225 +748,5 @@ TEST(FloatingPoint, X87RoundingModeOfTheCallerChangesNothingAndIsKept)
     EXPECT_EQ(s.read_float, nearest.read_float);
 }
 #endif
-
-// ---- Platform: what only POSIX systems have --------------------------------
-#ifdef _WIN32
-
-void shrink(int) {}  // Windows pipes are as small as their maker asks
-
-TEST(Output, NonBlockingPipeThatFillsLosesNothing)
-{
-    GTEST_SKIP() << "Windows pipes do not take O_NONBLOCK";
-}
-
-TEST(Output, PromptOnAFullNonBlockingPipeIsWaitedFor)
-{
-    GTEST_SKIP() << "Windows pipes do not take O_NONBLOCK";
-}
-
-TEST(Output, WritesThatSignalsInterruptGoOn)
-{
-    GTEST_SKIP() << "Windows has no signal that interrupts a write";
-}
-
-TEST(Output, StreamWithoutDescriptorGetsEachTextAtOnce)
-{
-    GTEST_SKIP() << "msvcrt has no streams without a descriptor (fopencookie)";
-}
-
-TEST(Input, StreamWithoutDescriptorThatIsNotReadyIsTriedAgain)
-{
-    GTEST_SKIP() << "msvcrt has no streams without a descriptor (fopencookie)";
-}
-
-TEST(Input, FailingWaitIsAReadError)
-{
-    GTEST_SKIP() << "Windows has no fork() and no limit on descriptors to fail poll()";
-}
-
-#else  // POSIX
-
-void shrink(int pipe_fd) { fcntl(pipe_fd, F_SETPIPE_SZ, 4096); }
-
-// The lines "n = <i>\n" that write_lines() writes.
-std::string lines(int count)
-{
-    std::string text;
-    for (int i = 0; i < count; i++)
-        text += "n = " + std::to_string(i) + "\n";
-    return text;
-}
-
-// Writes lines(count) to out with vpr, one call a line; false when a
-// call says it failed.  Shorts, which are not grouped.
-bool write_lines(std::FILE* out, int count)
-{
-    bool ok = true;
-    for (int i = 0; i < count; i++)
-        ok &= valio::vpr(out, "n", static_cast<short>(i), "%hd\n") >= 0;
-    return ok;
-}
-
-// A stream without a descriptor, written through stdio: each call's text
-// reaches it at once, and a write that it refuses is told.
-struct Sink {
-    std::string got;
-    bool refuse = false;
-};
-
-ssize_t sink_write(void* cookie, const char* buf, std::size_t size)
-{
-    auto* sink = static_cast<Sink*>(cookie);
-    if (sink->refuse) {
-        errno = EIO;
-        return -1;
-    }
-    sink->got.append(buf, size);
-    return static_cast<ssize_t>(size);
-}
-
-TEST(Output, StreamWithoutDescriptorGetsEachTextAtOnce)
-{
-    Sink sink;
-    std::FILE* out = fopencookie(&sink, "w", {nullptr, sink_write, nullptr, nullptr});
-    Console con("2.5\n");
-    double d = 0;
-    EXPECT_EQ(valio::vin(con.in, out, "d", d, "lf", 0.25), valio::reply::given);
-    EXPECT_EQ(sink.got, "d [0.25] ? ");
-    EXPECT_EQ(valio::vpr(out, "d", d, "lf"), 3);
-    EXPECT_EQ(sink.got, "d [0.25] ? d = 2.5");
-    sink.refuse = true;
-    errno = 0;
-    EXPECT_EQ(valio::vpr(out, "d", d, "lf"), -1);
-    EXPECT_EQ(errno, EIO);
-    std::fclose(out);
-}
-
-// Output that cannot take more for a while is waited for, not dropped.
-
-TEST(Output, NonBlockingPipeThatFillsLosesNothing)
-{
-    SmallPipe p;
-    fcntl(p.fd[1], F_SETFL, fcntl(p.fd[1], F_GETFL) | O_NONBLOCK);
-    std::string got;
-    std::thread reader([&] { got = read_slowly(p.fd[0]); });
-    EXPECT_TRUE(write_lines(p.out, 20000));
-    EXPECT_EQ(std::ferror(p.out), 0);
-    std::fclose(p.out);
-    reader.join();
-    EXPECT_EQ(got, lines(20000));
-}
-
-TEST(Output, PromptOnAFullNonBlockingPipeIsWaitedFor)
-{
-    SmallPipe p;
-    fcntl(p.fd[1], F_SETFL, fcntl(p.fd[1], F_GETFL) | O_NONBLOCK);
-    std::string filler(4096, 'x');  // fills the pipe
-    ASSERT_EQ(write(p.fd[1], filler.data(), filler.size()), 4096);
-    Console con("2.5\n");
-    double d = 0;
-    valio::reply r{};
-    std::thread asker([&] { r = valio::vin(con.in, p.out, "d", d, "lf", 0.25); });
-    usleep(20000);  // the call finds the pipe full, and waits
-    std::string got;
-    char buf[4096];
-    for (ssize_t n; got.size() < filler.size() + 11 && (n = read(p.fd[0], buf, sizeof buf)) > 0;)
-        got.append(buf, static_cast<std::size_t>(n));
-    asker.join();
-    EXPECT_EQ(r, valio::reply::given);
-    EXPECT_EQ(d, 2.5);
-    EXPECT_EQ(got, filler + "d [0.25] ? ");
-    std::fclose(p.out);
-}
-
-std::atomic<int> alarms{0};
-
-// A slow reader, and a timer whose signal, caught without SA_RESTART,
-// interrupts the writes that wait for it.
-TEST(Output, WritesThatSignalsInterruptGoOn)
-{
-    struct sigaction on_alarm = {};
-    on_alarm.sa_handler = [](int) { alarms++; };
-    struct sigaction before = {};
-    sigaction(SIGALRM, &on_alarm, &before);
-    SmallPipe p;
-    std::string got;
-    std::thread reader([&] {
-        sigset_t alarm;
-        sigemptyset(&alarm);
-        sigaddset(&alarm, SIGALRM);
-        pthread_sigmask(SIG_BLOCK, &alarm, nullptr);  // the writer takes them
-        got = read_slowly(p.fd[0]);
-    });
-    itimerval every = {{0, 200}, {0, 200}};
-    setitimer(ITIMER_REAL, &every, nullptr);
-    EXPECT_TRUE(write_lines(p.out, 20000));
-    itimerval off = {};
-    setitimer(ITIMER_REAL, &off, nullptr);
-    EXPECT_EQ(std::ferror(p.out), 0);
-    std::fclose(p.out);
-    reader.join();
-    sigaction(SIGALRM, &before, nullptr);
-    EXPECT_GT(alarms, 0);
-    EXPECT_EQ(got, lines(20000));
-}
-
-// A stream with no descriptor whose read says "not yet" a few times.
-struct Reluctant {
-    const char* text;
-    int refusals;
-};
-
-ssize_t reluctant_read(void* cookie, char* buf, std::size_t size)
-{
-    auto* r = static_cast<Reluctant*>(cookie);
-    if (r->refusals > 0) {
-        r->refusals--;
-        errno = EAGAIN;
-        return -1;
-    }
-    std::size_t n = std::min(size, std::strlen(r->text));
-    std::memcpy(buf, r->text, n);
-    r->text += n;
-    return static_cast<ssize_t>(n);
-}
-
-TEST(Input, StreamWithoutDescriptorThatIsNotReadyIsTriedAgain)
-{
-    Reluctant r{"2.5\n", 3};
-    std::FILE* in = fopencookie(&r, "r", {reluctant_read, nullptr, nullptr, nullptr});
-    ASSERT_EQ(fileno(in), -1);
-    Console con;
-    double d = 0;
-    EXPECT_EQ(valio::vin(in, con.out, "d", d, "lf", 0.25), valio::reply::given);
-    EXPECT_EQ(d, 2.5);
-    EXPECT_EQ(r.refusals, 0);
-    std::fclose(in);
-}
-
-// With no descriptor allowed, poll() fails on the non-blocking input that
-// it should wait for; that is a read error, not a loop.  In a child, whose
-// limits are its own; the alarm ends one that spins.
-TEST(Input, FailingWaitIsAReadError)
-{
-    Pipes p;
-    fcntl(p.input_fd(), F_SETFL, fcntl(p.input_fd(), F_GETFL) | O_NONBLOCK);
-    pid_t child = fork();
-    if (child == 0) {
-        alarm(5);
-        rlimit none = {0, 0};
-        setrlimit(RLIMIT_NOFILE, &none);
-        double d = 9;
-        valio::reply r = valio::vin(p.in, p.out, "d", d, "lf", 0.25);
-        _exit(r == valio::reply::failed && errno == EINVAL && d == 0.25 ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status)) << "the read did not end";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-}
-
-#endif
-// ---- End of the platform part ----------------------------------------------
 
 }  // namespace

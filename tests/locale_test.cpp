@@ -56,8 +56,7 @@ protected:
 
 // ---- Platform ------------------------------------------------------------
 //
-// The locales as the system names them, and a thread's own locale, which
-// Windows does not have.
+// The locales as the system names them.
 #ifdef _WIN32
 
 const char* system_name(const char* name)
@@ -71,28 +70,9 @@ const char* system_name(const char* name)
     return name;
 }
 
-TEST_P(Locale, OfTheThreadIsNotValios)
-{
-    GTEST_SKIP() << "Windows (msvcrt) has no locale of a thread's own";
-}
-
 #else  // POSIX
 
 const char* system_name(const char* name) { return name; }
-
-testing::AssertionResult use(const char* name);
-
-TEST_P(Locale, OfTheThreadIsNotValios)
-{
-    ASSERT_TRUE(use(GetParam()));
-    locale_t own = duplocale(LC_GLOBAL_LOCALE);  // newlocale() would leak LOCPATH's copy
-    setlocale(LC_ALL, "C");
-    locale_t before = uselocale(own);
-    EXPECT_EQ(dialogue(), shown_in_c);
-    EXPECT_EQ(uselocale(nullptr), own);
-    uselocale(before);
-    freelocale(own);
-}
 
 #endif
 // ---- End of the platform part ----------------------------------------------
@@ -105,6 +85,22 @@ testing::AssertionResult use(const char* name)
     return testing::AssertionFailure() << "no locale " << name << " in LOCPATH "
                                        << (getenv("LOCPATH") ? getenv("LOCPATH") : "(not set)")
                                        << ": run the test through ctest";
+}
+
+TEST_P(Locale, OfTheThreadIsNotValios)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows (msvcrt) has no locale of a thread's own";
+#else
+    ASSERT_TRUE(use(GetParam()));
+    locale_t own = duplocale(LC_GLOBAL_LOCALE);  // newlocale() would leak LOCPATH's copy
+    setlocale(LC_ALL, "C");
+    locale_t before = uselocale(own);
+    EXPECT_EQ(dialogue(), shown_in_c);
+    EXPECT_EQ(uselocale(nullptr), own);
+    uselocale(before);
+    freelocale(own);
+#endif
 }
 
 TEST_P(Locale, OfTheProgramIsNotValios)

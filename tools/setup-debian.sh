@@ -9,7 +9,7 @@ set -euo pipefail
 
 # Each task needs its own packages and those of the tasks above it.
 calculator=(g++ cmake make)
-tests=("${calculator[@]}" libgtest-dev pkgconf groff-base man-db locales)
+tests=("${calculator[@]}" libgtest-dev pkgconf groff-base man-db locales libfuse3-dev fuse3)
 package=("${tests[@]}" dpkg-dev file)
 # The Windows build: MinGW-w64 with POSIX threads, GoogleTest's sources to
 # build the tests with, and Wine to run them.

@@ -1,0 +1,453 @@
+// What vin reads: the prompt it writes, the line it takes, what it stores
+// and the status it returns.
+#include "valio/valio.h"
+
+#include "case_name.h"
+#include "console.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Where a long is 64 bits, and where 32 (i386).
+constexpr bool long64 = sizeof(long) == 8;
+
+struct Entry {
+    const char* name;
+    const char* spec;
+    double dflt;
+    const char* units;
+    const char* reply;
+    const char* prompt;
+    double stored;
+
+    friend void PrintTo(const Entry& e, std::ostream* os) { *os << e.name; }
+};
+
+// Stores through a target of the class's own type and returns it as a double.
+double enter(Console& con, const Entry& e)
+{
+    auto run = [&](auto v) {
+        valio::vin(con.in, con.out, "L", &v, e.spec, e.dflt, e.units);
+        return static_cast<double>(v);
+    };
+    switch (valio::cf(e.spec)) {
+    case valio::c_char: return run(char{'?'});
+    case valio::c_short: return run(short{0});
+    case valio::c_ushort: return run(static_cast<unsigned short>(0));
+    case valio::c_int: return run(0);
+    case valio::c_uint: return run(0u);
+    case valio::c_long: return run(0L);
+    case valio::c_ulong: return run(0ul);
+    case valio::c_float: return run(0.0f);
+    default: return run(0.0);
+    }
+}
+
+class Enter : public testing::TestWithParam<Entry> {};
+
+TEST_P(Enter, PromptsReadsOneLineAndStores)
+{
+    const Entry& e = GetParam();
+    Console con(std::string(e.reply) + "next\n");
+    EXPECT_EQ(enter(con, e), e.stored);
+    EXPECT_EQ(con.written(), std::string("L [") + e.prompt + "] ? ");
+    EXPECT_EQ(con.unread(), "next\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, Enter,
+    testing::Values(
+        Entry{"DoubleDefault", "lf", 2.0, "", "\n", "2", 2.0},
+        Entry{"DoubleLeadingBlank", "lf", 0.25, "", " 0.3\n", "0.25", 0.3},
+        Entry{"DoubleUnits", "lf", 0.25, "mm", "\n", "0.25 mm", 0.25},
+        Entry{"Unconvertible", "lf", 0.25, "", "abc\n", "0.25", 0.25},
+        Entry{"ConvertiblePrefix", "lf", 0.25, "", "2.5mm\n", "0.25", 2.5},
+        Entry{"ExponentConversionReads", "le", 1.0, "", "2.5\n", "1 E0", 2.5},
+        Entry{"EngineeringDefault", "le", 12345.0, "Hz", "\n", "12.345 E3 Hz", 12345.0},
+        Entry{"IntTruncatedDefault", "d", 1500.7, "rpm", "\n", "1,500 rpm", 1500},
+        Entry{"DigitsInTheSpecsText", "lf m2", 1234567, "", "\n", "1,234,567 m2", 1234567},
+        Entry{"DigitsInBareIntSpec", "d Nm x10", 123456, "", "\n", "123,456 Nm x10", 123456},
+        Entry{"IntStopsAtComma", "d", 1500.7, "rpm", "1,500\n", "1,500 rpm", 1},
+        Entry{"IntPrefix", "d", 0, "", "12abc\n", "0", 12},
+        Entry{"NegativeToZero", "d", -7.9, "", "\n", "-7", -7},
+        Entry{"Short", "hd", -300, "", "\n", "-300", -300},
+        Entry{"UnsignedShort", "hu", 40000, "", "65535\n", "40000", 65535},
+        Entry{"Unsigned", "u", 3e9, "", "\n", "3,000,000,000", 3e9},
+        Entry{"Long", "ld", long64 ? -5e12 : -2e9, "", "\n",
+              long64 ? "-5,000,000,000,000" : "-2,000,000,000", long64 ? -5e12 : -2e9},
+        Entry{"UnsignedLong", "lu", long64 ? 1e19 : 4e9, "", "\n",
+              long64 ? "10,000,000,000,000,000,000" : "4,000,000,000", long64 ? 1e19 : 4e9},
+        Entry{"FloatNearest", "f", 0.1, "", "\n", "0.1", 0.1f},
+        Entry{"FloatReply", "f", 0.1, "", "0.2\n", "0.1", 0.2f},
+        Entry{"CharDefault", "c", 89.0, "", "\n", "Y", 'Y'},
+        Entry{"CharBlankReply", "c", 89.0, "", " x\n", "Y", ' '},
+        // out-of-range defaults keep their low-order bits
+        Entry{"ShortWraps", "hd", 70000, "", "\n", "4464", 4464},
+        Entry{"UnsignedShortWraps", "hu", -1, "", "\n", "65535", 65535},
+        Entry{"UnsignedWraps", "u", -1, "", "\n", "4,294,967,295", 4294967295.0},
+        Entry{"CharWraps", "c", 321, "", "\n", "A", 'A'},
+        Entry{"HugeIsZero", "ld", 1e300, "", "\n", "0", 0},
+        Entry{"BeyondTwoToThe64", "lu", 0x1p64 + 4096, "", "\n", "4,096", 4096},
+        Entry{"InfinityIsZero", "d", std::numeric_limits<double>::infinity(), "", "\n", "0", 0},
+        Entry{"NanIsZero", "hu", std::nan(""), "", "\n", "0", 0},
+        Entry{"FloatOverflows", "f", 1e300, "", "\n", "inf",
+              std::numeric_limits<double>::infinity()},
+        // out-of-range replies keep their low-order bits, as glibc's scans do
+        Entry{"ShortReplyWraps", "hd", 0, "", "70000\n", "0", 4464},
+        Entry{"UnsignedReplyNegative", "u", 0, "", "-1\n", "0", 4294967295.0},
+        // beyond the long range, the long's limit
+        Entry{"IntReplyBeyondLong", "d", 0, "", "99999999999999999999\n", "0",
+              long64 ? -1 : 2147483647},
+        Entry{"LongReplyClamps", "ld", 0, "", "-99999999999999999999\n", "0",
+              static_cast<double>(std::numeric_limits<long>::min())},
+        Entry{"FloatReplyOverflows", "f", 0, "", "3.5e38\n", "0",
+              std::numeric_limits<double>::infinity()},
+        // every reply line is read whole, however long
+        Entry{"LongReplyConvertsWhole", "lf", 0, "",
+              "0.00000000000000000000000000000000000000000000000000125\n", "0", 1.25e-51},
+        Entry{"LongTrailingTextIsConsumed", "d", 0, "",
+              "5 ........................................"
+              "..........................................................\n",
+              "0", 5}),
+    CaseName());
+
+TEST(Enter, EndOfInputStoresTheDefault)
+{
+    Console con;
+    double d = 9;
+    valio::vin(con.in, con.out, "d", &d, "lf", 0.25, "");
+    EXPECT_EQ(d, 0.25);
+}
+
+TEST(Enter, LastLineWithoutNewlineIsAReply)
+{
+    Console con("7");
+    int i = 0;
+    valio::vin(con.in, con.out, "i", &i, "d", 3, "");
+    EXPECT_EQ(i, 7);
+}
+
+TEST(Enter, UnusableSpecReadsAndStoresNothing)
+{
+    Console con("5\n");
+    double d = 9;
+    valio::vin(con.in, con.out, "Label", &d, "x", 0.25, "");
+    EXPECT_EQ(con.written(), "Label [cf ERROR\nVIN ERROR\n");
+    EXPECT_EQ(d, 9);
+    EXPECT_EQ(con.unread(), "5\n");
+}
+
+// A spec that vpr cannot show is no use for a prompt either.
+TEST(Enter, MisfitSpecReadsAndStoresNothing)
+{
+    for (const char* spec : {"%.3lf sec", "%Lf", "%lf %lf", "%d%n"}) {
+        Console con("xyz\n");
+        char c = '?';
+        valio::vin(con.in, con.out, "Time", &c, spec, 65, "");
+        EXPECT_EQ(con.written(), "Time [VIN ERROR\n") << spec;
+        EXPECT_EQ(c, '?') << spec;
+        EXPECT_EQ(con.unread(), "xyz\n") << spec;
+    }
+}
+
+// A text target with guard bytes on both sides, to show any overrun.
+struct TextTarget {
+    char before[8] = "guard";
+    char text[valio::text_size] = "abc";
+    char after[8] = "guard";
+};
+
+// A text target shows its text as the default, and never the units; an
+// empty reply keeps the text, and any other replaces it, cut to the size
+// of the target, while the whole line is read.
+struct TextReply {
+    const char* name;
+    const char* held;   // the target's text before the call
+    std::string reply;  // the line, without its newline
+    const char* units;
+    std::string stored;
+
+    friend void PrintTo(const TextReply& c, std::ostream* os) { *os << c.name; }
+};
+
+class EnterText : public testing::TestWithParam<TextReply> {};
+
+TEST_P(EnterText, ShowsTheTextAndKeepsOrReplacesIt)
+{
+    const TextReply& c = GetParam();
+    Console con(c.reply + "\nnext\n");
+    TextTarget t;
+    std::strcpy(t.text, c.held);
+    valio::vin(con.in, con.out, "Name", t.text, "s", 0, c.units);
+    EXPECT_EQ(std::string(t.text), c.stored);
+    EXPECT_EQ(con.written(), std::string("Name [") + c.held + "] ? ");
+    EXPECT_STREQ(t.before, "guard");
+    EXPECT_STREQ(t.after, "guard");
+    EXPECT_EQ(con.unread(), "next\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, EnterText,
+    testing::Values(
+        TextReply{"EmptyReplyKeepsTheText", "abc", "", "units are not shown", "abc"},
+        TextReply{"ReplyReplacesTheText", "abc", "xyz", "", "xyz"},
+        TextReply{"ShorterReplyEndsTheText", "abcdef", "xy", "", "xy"},
+        // at the size of the target, less its terminator, and past it
+        TextReply{"ReplyThatFillsTheText", "abc", std::string(39, 'b'), "", std::string(39, 'b')},
+        TextReply{"ReplyOneTooLongIsCut", "abc", std::string(40, 'b'), "", std::string(39, 'b')},
+        TextReply{"LongReplyIsCutToTheTextSizeAndConsumedWhole", "abc", std::string(100, 'a'), "",
+                  std::string(39, 'a')}),
+    CaseName());
+
+// Reply lines keep their first 4096 characters, without a CR before the
+// newline; the rest of the line is read and dropped.
+
+struct Cut {
+    const char* name;
+    std::size_t length;  // of the line, up to its CR or newline
+    const char* end;
+    std::size_t kept;
+
+    friend void PrintTo(const Cut& c, std::ostream* os)
+    {
+        *os << c.length << " and " << std::strlen(c.end);
+    }
+};
+
+class LineLimit : public testing::TestWithParam<Cut> {};
+
+TEST_P(LineLimit, KeepsTheFirstCharactersAndDropsTheRest)
+{
+    const Cut& c = GetParam();
+    std::string line = "2.5" + std::string(c.length - 3, 'x') + c.end;
+    Console con(line + line + "next\n");
+    std::string text;
+    valio::vin(con.in, con.out, "s", text, "s", 0);
+    EXPECT_EQ(text.size(), c.kept);
+    EXPECT_EQ(text, line.substr(0, c.kept));
+    double d = 0;
+    EXPECT_EQ(valio::vin(con.in, con.out, "d", d, "lf", 1), valio::reply::given);
+    EXPECT_EQ(d, 2.5);
+    EXPECT_EQ(con.unread(), "next\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LineLimit,
+                         testing::Values(Cut{"BelowTheLimit", 4095, "\n", 4095},
+                                         Cut{"AtTheLimit", 4096, "\n", 4096},
+                                         Cut{"AboveTheLimit", 4097, "\n", 4096},
+                                         Cut{"Mebibyte", 1 << 20, "\n", 4096},
+                                         Cut{"CrLfBelowTheLimit", 4095, "\r\n", 4095},
+                                         Cut{"CrLfAtTheLimit", 4096, "\r\n", 4096},
+                                         // only the CR just before the newline is dropped
+                                         Cut{"TwoCrsBelowTheLimit", 4094, "\r\r\n", 4095},
+                                         Cut{"TwoCrsAtTheLimit", 4095, "\r\r\n", 4096}),
+                         CaseName());
+
+// What became of the reply: the status that vin returns
+
+struct Outcome {
+    const char* name;
+    const char* input;  // the whole input; "" is its end
+    valio::reply number;
+    double stored;  // into a double whose default is 0.25
+    valio::reply text;
+    const char* kept;  // by a text that held "abc"
+
+    friend void PrintTo(const Outcome& o, std::ostream* os) { *os << o.name; }
+};
+
+class Reply : public testing::TestWithParam<Outcome> {};
+
+TEST_P(Reply, IsToldAndStoredForNumbersAndTexts)
+{
+    const Outcome& o = GetParam();
+    Console number(o.input);
+    double d = 9;
+    EXPECT_EQ(valio::vin(number.in, number.out, "d", d, "lf", 0.25), o.number);
+    EXPECT_EQ(d, o.stored);
+
+    Console text(o.input);
+    std::string s = "abc";
+    EXPECT_EQ(valio::vin(text.in, text.out, "s", s, "s", 0), o.text);
+    EXPECT_EQ(s, o.kept);
+}
+
+using enum valio::reply;
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, Reply,
+    testing::Values(Outcome{"Converts", "2.5\n", given, 2.5, given, "2.5"},
+                    Outcome{"LastLineWithoutNewline", "2.5", given, 2.5, given, "2.5"},
+                    Outcome{"Empty", "\n", defaulted, 0.25, defaulted, "abc"},
+                    Outcome{"CrLfIsEmpty", "\r\n", defaulted, 0.25, defaulted, "abc"},
+                    Outcome{"CrBeforeNewlineDropped", "2.5\r\n", given, 2.5, given, "2.5"},
+                    Outcome{"OnlyOneCrDropped", "\r\r\n", defaulted, 0.25, given, "\r"},
+                    Outcome{"CrAtTheEndOfInputKept", "x\r", defaulted, 0.25, given, "x\r"},
+                    Outcome{"DoesNotConvert", "abc\n", defaulted, 0.25, given, "abc"},
+                    Outcome{"EndOfInput", "", ended, 0.25, ended, "abc"}),
+    CaseName());
+
+TEST(Reply, CharOfCrLfIsEmpty)
+{
+    Console con("\r\nx\r\n");
+    char c = '?';
+    EXPECT_EQ(valio::vin(con.in, con.out, "c", c, "c", 'N'), valio::reply::defaulted);
+    EXPECT_EQ(c, 'N');
+    EXPECT_EQ(valio::vin(con.in, con.out, "c", c, "c", 'N'), valio::reply::given);
+    EXPECT_EQ(c, 'x');
+}
+
+// The line a reply came from, and how much of it the conversion took.
+struct Used {
+    const char* name;
+    const char* spec;
+    const char* input;
+    valio::reply r;
+    const char* line;
+    std::size_t used;
+
+    friend void PrintTo(const Used& u, std::ostream* os) { *os << u.name; }
+};
+
+class ReplyLine : public testing::TestWithParam<Used> {};
+
+TEST_P(ReplyLine, TellsHowMuchOfTheLineWasUsed)
+{
+    const Used& u = GetParam();
+    Console con(u.input);
+    valio::reply_line line;
+    auto run = [&](auto v) {
+        return valio::vin(con.in, con.out, "v", v, valio::runtime(u.spec), 7, "", line);
+    };
+    valio::reply r{};
+    switch (valio::cf(u.spec)) {
+    case valio::c_char: r = run(char{}); break;
+    case valio::c_int: r = run(0); break;
+    case valio::c_ulong: r = run(0UL); break;
+    case valio::c_float: r = run(0.0f); break;
+    default: r = run(0.0); break;
+    }
+    EXPECT_EQ(r, u.r);
+    EXPECT_EQ(std::string(line.text, line.length), u.line);
+    EXPECT_EQ(line.text[line.length], '\0');
+    EXPECT_EQ(line.used, u.used);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ReplyLine,
+    testing::Values(Used{"DecimalComma", "lf", "6,2348\n", valio::reply::given, "6,2348", 1},
+                    Used{"BlanksAround", "lf", "  2.5  \n", valio::reply::given, "  2.5  ", 5},
+                    Used{"IntPrefix", "d", "12abc\n", valio::reply::given, "12abc", 2},
+                    Used{"UnsignedLong", "lu", "42\r\n", valio::reply::given, "42", 2},
+                    Used{"FloatExponent", "f", "1e3x\n", valio::reply::given, "1e3x", 3},
+                    Used{"CharIsOne", "c", "xy\n", valio::reply::given, "xy", 1},
+                    Used{"Unconvertible", "lf", "abc\n", valio::reply::defaulted, "abc", 0},
+                    Used{"Empty", "lf", "\n", valio::reply::defaulted, "", 0},
+                    Used{"EndOfInput", "lf", "", valio::reply::ended, "", 0},
+                    Used{"Refused", "%Lf", "2.5\n", valio::reply::refused, "", 0}),
+    CaseName());
+
+TEST(Reply, RefusedSpecReadsAndStoresNothing)
+{
+    Console con("5\n");
+    int n = 42;
+    std::string s = "abc";
+    EXPECT_EQ(valio::vin(con.in, con.out, "n", n, valio::runtime("lf"), 7), valio::reply::refused);
+    EXPECT_EQ(valio::vin(con.in, con.out, "n", n, valio::runtime("x"), 7), valio::reply::refused);
+    EXPECT_EQ(valio::vin(con.in, con.out, "s", s, valio::runtime("d"), 0), valio::reply::refused);
+    EXPECT_EQ(n, 42);
+    EXPECT_EQ(s, "abc");
+    EXPECT_EQ(con.unread(), "5\n");
+}
+
+TEST(Reply, EndOfInputWhateverErrnoHeldBefore)
+{
+    for (int error : {EINTR, EAGAIN}) {
+        Console con;
+        double d = 9;
+        errno = error;
+        EXPECT_EQ(valio::vin(con.in, con.out, "d", d, "lf", 0.25), valio::reply::ended);
+    }
+}
+
+// The loop of the header's example: it ends at the end of input.
+TEST(Reply, AnotherPartLoopEndsAtTheEndOfInput)
+{
+    Console con("Y\nY\n");
+    int parts = 0;
+    char more = 'N';
+    while (valio::vin(con.in, con.out, "Another part (Y/N)", more, "c", 'Y') ==
+               valio::reply::given &&
+           more == 'Y')
+        parts++;
+    EXPECT_EQ(parts, 2);
+}
+
+// The forms without streams, on standard input and output.
+class StandardStreams : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::fflush(stdout);
+        saved_in_ = dup(0);
+        saved_out_ = dup(1);
+        std::FILE* in = own_tmpfile();
+        std::fputs("2.5\n", in);
+        std::rewind(in);
+        dup2(fileno(in), 0);
+        std::fclose(in);
+        out_ = own_tmpfile();
+        dup2(fileno(out_), 1);
+    }
+    void TearDown() override
+    {
+        std::fflush(stdout);
+        dup2(saved_in_, 0);
+        dup2(saved_out_, 1);
+        close(saved_in_);
+        close(saved_out_);
+        std::clearerr(stdin);
+        std::fclose(out_);
+    }
+    std::string written()
+    {
+        std::fflush(stdout);
+        return contents(out_);
+    }
+
+private:
+    int saved_in_ = -1;
+    int saved_out_ = -1;
+    std::FILE* out_ = nullptr;
+};
+
+TEST_F(StandardStreams, UntypedForms)
+{
+    double d = 0;
+    valio::vin("d", &d, "lf", 0.25, "mm");
+    valio::vpr("d", &d, "lf\n");
+    EXPECT_EQ(d, 2.5);
+    EXPECT_EQ(valio::cf("x"), -1);
+    EXPECT_EQ(valio::ndec(&d, "lf"), 1);
+    EXPECT_EQ(written(), "d [0.25 mm] ? d = 2.5\ncf ERROR\n");
+}
+
+TEST_F(StandardStreams, TypedForms)
+{
+    double d = 0;
+    EXPECT_EQ(valio::vin("d", d, "lf", 0.25), valio::reply::given);
+    valio::vpr("d", d, "lf\n");
+    EXPECT_EQ(d, 2.5);
+    EXPECT_EQ(written(), "d [0.25] ? d = 2.5\n");
+}
+}  // namespace
