@@ -54,11 +54,16 @@ constexpr const char* null_device = "NUL";
 // Wine's tmpfile() names its files alike in every process and thread, and
 // hands tests that run at once the same file; this one is named by the
 // process and a count.
-inline std::FILE* own_tmpfile()
+inline std::string temp_path(const char* name)
 {
     static std::atomic<unsigned> count{0};
-    std::string path = std::string(std::getenv("TEMP")) + "\\valio-test-" +
-                       std::to_string(GetCurrentProcessId()) + "-" + std::to_string(count++);
+    return std::string(std::getenv("TEMP")) + "\\valio-test-" +
+           std::to_string(GetCurrentProcessId()) + "-" + std::to_string(count++) + "-" + name;
+}
+
+inline std::FILE* own_tmpfile()
+{
+    std::string path = temp_path("tmp");
     int fd = _open(path.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_TEMPORARY,
                    _S_IREAD | _S_IWRITE);
     return fd < 0 ? nullptr : _fdopen(fd, "w+b");
@@ -91,6 +96,15 @@ inline bool readable(int fd, int ms)
 constexpr const char* null_device = "/dev/null";
 
 inline std::FILE* own_tmpfile() { return std::tmpfile(); }
+
+// A path for a temporary file of the caller's own, named by the process
+// and a count.
+inline std::string temp_path(const char* name)
+{
+    static std::atomic<unsigned> count{0};
+    return "/tmp/valio-test-" + std::to_string(getpid()) + "-" + std::to_string(count++) + "-" +
+           name;
+}
 
 inline std::string with_line_ends(const std::string& text) { return text; }
 

@@ -197,13 +197,16 @@ TEST(Output, StreamLastReadWritesWhereItStands)
     std::fclose(f);
 }
 
+// A fully buffered stream keeps valio's text until it is written out, and
+// the loss shows there; a stream that is not, and a prompt, lose it at once.
 TEST(Output, LostTextFailsWithTheReason)
 {
     POSIX_ONLY("Windows has no /dev/full");
     std::FILE* full = std::fopen("/dev/full", "w");
     ASSERT_NE(full, nullptr);
+    EXPECT_EQ(valio::vpr(full, "x", 2.5, "lf"), 3);
     errno = 0;
-    EXPECT_EQ(valio::vpr(full, "x", 2.5, "lf"), -1);
+    EXPECT_EQ(valio::flush(full), EOF);
     EXPECT_EQ(errno, ENOSPC);
     EXPECT_NE(std::ferror(full), 0);  // as after any failed write
 
@@ -215,7 +218,65 @@ TEST(Output, LostTextFailsWithTheReason)
     EXPECT_EQ(d, 0.25);
     EXPECT_EQ(con.unread(), "2.5\n");  // a prompt not shown asks nothing
     std::fclose(full);
+
+    std::FILE* unbuffered = std::fopen("/dev/full", "w");
+    ASSERT_NE(unbuffered, nullptr);
+    std::setvbuf(unbuffered, nullptr, _IONBF, 0);
+    errno = 0;
+    EXPECT_EQ(valio::vpr(unbuffered, "x", 2.5, "lf"), -1);
+    EXPECT_EQ(errno, ENOSPC);
+    std::fclose(unbuffered);
 }
+
+// After each call, stdio's position is where valio's text ended, whatever
+// the stream: ftell(), fgetpos() and the program's next write see it there.
+struct Positioned {
+    const char* name;
+    const char* before;  // the file's bytes before the stream is opened
+    const char* mode;
+    int buffering;      // _IOFBF, _IOLBF or _IONBF
+    bool rewound;       // rewind() before the call
+    const char* after;  // the file's bytes at the end
+};
+
+class Position : public testing::TestWithParam<Positioned> {};
+
+TEST_P(Position, IsWhereValiosTextEnded)
+{
+    const Positioned& c = GetParam();
+    std::string path = temp_path("position");
+    std::ofstream(path, std::ios::binary) << c.before;
+    std::FILE* f = std::fopen(path.c_str(), c.mode);
+    ASSERT_NE(f, nullptr);
+    std::setvbuf(f, nullptr, c.buffering, BUFSIZ);
+    if (c.rewound)
+        std::rewind(f);
+    long start = std::ftell(f);
+    EXPECT_EQ(valio::vpr(f, "a", 1, "d\n"), 2);
+    EXPECT_EQ(std::ftell(f), start + 6);
+    std::fpos_t at{};
+    EXPECT_EQ(std::fgetpos(f, &at), 0);
+    EXPECT_EQ(std::fseek(f, 0, SEEK_CUR), 0);
+    std::fputs("b = 2\n", f);
+    EXPECT_EQ(std::ftell(f), start + 12);
+    EXPECT_EQ(std::fsetpos(f, &at), 0);
+    EXPECT_EQ(std::ftell(f), start + 6);
+    std::fclose(f);
+    std::ifstream back(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), c.after);
+    std::remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, Position,
+    testing::Values(Positioned{"WrittenAfterRewind", "old", "wb", _IOFBF, true, "a = 1\nb = 2\n"},
+                    Positioned{"Appended", "old\n", "ab", _IOFBF, false, "old\na = 1\nb = 2\n"},
+                    Positioned{"UpdatedWithAnEmptyBuffer", "0123456789abcdef", "r+b", _IOFBF, false,
+                               "a = 1\nb = 2\ncdef"},
+                    Positioned{"WrittenAndRead", "", "w+b", _IOFBF, true, "a = 1\nb = 2\n"},
+                    Positioned{"LineBuffered", "old", "wb", _IOLBF, true, "a = 1\nb = 2\n"},
+                    Positioned{"Unbuffered", "old\n", "ab", _IONBF, false, "old\na = 1\nb = 2\n"}),
+    CaseName());
 
 TEST(Output, StreamWithoutDescriptorGetsEachTextAtOnce)
 {
@@ -249,11 +310,13 @@ TEST(Output, NonBlockingPipeThatFillsLosesNothing)
     fcntl(p.fd[1], F_SETFL, fcntl(p.fd[1], F_GETFL) | O_NONBLOCK);
     std::string got;
     std::thread reader([&] { got = read_slowly(p.fd[0]); });
+    std::fputs("header\n", p.out);  // the program's own text goes first
     EXPECT_TRUE(write_lines(p.out, 20000));
+    EXPECT_EQ(valio::flush(p.out), 0);
     EXPECT_EQ(std::ferror(p.out), 0);
     std::fclose(p.out);
     reader.join();
-    EXPECT_EQ(got, lines(20000));
+    EXPECT_EQ(got, "header\n" + lines(20000));
 #endif
 }
 
@@ -305,7 +368,9 @@ TEST(Output, WritesThatSignalsInterruptGoOn)
     });
     itimerval every = {{0, 200}, {0, 200}};
     setitimer(ITIMER_REAL, &every, nullptr);
+    std::fputs("header\n", p.out);  // the program's own text goes first
     EXPECT_TRUE(write_lines(p.out, 20000));
+    EXPECT_EQ(valio::flush(p.out), 0);
     itimerval off = {};
     setitimer(ITIMER_REAL, &off, nullptr);
     EXPECT_EQ(std::ferror(p.out), 0);
@@ -313,7 +378,7 @@ TEST(Output, WritesThatSignalsInterruptGoOn)
     reader.join();
     sigaction(SIGALRM, &before, nullptr);
     EXPECT_GT(alarms, 0);
-    EXPECT_EQ(got, lines(20000));
+    EXPECT_EQ(got, "header\n" + lines(20000));
 #endif
 }
 

@@ -314,11 +314,10 @@ bool write_whole(std::FILE* out, int fd, std::string_view text)
             // indicator tells the caller, as after any lost write; errno
             // keeps the first reason.
             int first = errno;
-            std::fwrite(s, 1, n, out);
-            bool flushed = std::fflush(out) == 0;
-            if (!flushed)
+            bool handed = std::fwrite(s, 1, n, out) == n && std::fflush(out) == 0;
+            if (!handed)
                 errno = first;
-            return flushed;
+            return handed;
         }
     }
     return true;
