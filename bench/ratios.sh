@@ -19,26 +19,37 @@
 # for the dialogues), whose work in the kernel callgrind does not count.
 # The run fails when a ratio is over its goal.
 #
+# The build folder's CMake builds what is measured, the calculator and the
+# targets of bench/CMakeLists.txt: mix, -O2 against libvalio.a, and the
+# floor, linked as the calculator is.
+#
 # usage: bench/ratios.sh [build-dir]     (default: build, a Release build)
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build}" && pwd)
-bin=$build/roller-radius
-lib=$build/libvalio.a
-for f in "$bin" "$lib"; do
-	[ -e "$f" ] || { echo "ratios.sh: no $f; build first" >&2; exit 2; }
-done
-cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+fail() { echo "ratios.sh: $*" >&2; exit 2; }
+[ -e "$build/CMakeCache.txt" ] || fail "$build is no build folder; configure it first (cmake -B build)"
 valgrind=$(command -v valgrind)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A build of the shared library has no bench targets: the mix links the
+# static one.
+cmake --build "$build" --target roller-radius roller_radius_bench_mix roller_radius_bench_floor \
+	>"$work/build.log" 2>&1 || {
+	cat "$work/build.log" >&2
+	fail "cannot build the calculator and the bench targets in $build (a build of the static libvalio)"
+}
+bin=$build/roller-radius
 
-# The floor is linked as the calculator is: statically unless the
-# calculator asks for a program interpreter (the dynamic loader).
-static=-static
-if readelf -l "$bin" | grep -q INTERP; then static=; fi
-cc -O2 $static -o "$work/floor" "$here/floor.c"
-"${cxx:-c++}" -O2 -std=c++20 -I"$here/.." -o "$work/mix" "$here/mix.cpp" "$lib"
+# The floor is linked as the calculator is: both statically, or both with
+# a program interpreter (the dynamic loader).
+interp() { if readelf -l "$1" | grep -q INTERP; then echo dynamic; else echo static; fi; }
+[ "$(interp "$build/bench/floor")" = "$(interp "$bin")" ] ||
+	fail "the floor is linked $(interp "$build/bench/floor"), the calculator $(interp "$bin")"
+# Start-up goes through a program's path, and its length moves the counts
+# a little: the floor and the mix run as copies in the scratch folder,
+# whatever the build folder's path (the calculator runs where it is built).
+cp "$build/bench/floor" "$work/floor"
+cp "$build/bench/mix" "$work/mix"
 
 printf '\n\n\n' >"$work/empty"
 # 0.25 and blanks up to 1 MiB, then two empty replies.

@@ -17,8 +17,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/valio/valio.h ${PROJECT_SOURCE_DIR}/valio/va
 install(FILES ${PROJECT_BINARY_DIR}/valio.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
         COMPONENT development)
 install(EXPORT valio-targets NAMESPACE valio:: DESTINATION ${valio_cmakedir} COMPONENT development)
+# Before 1.0 each minor version may break what the one before it offered,
+# so find_package(valio 0.2) takes 0.2.x alone, as the soname does.
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/valio-config-version.cmake
-                                 COMPATIBILITY SameMajorVersion)
+                                 COMPATIBILITY SameMinorVersion)
 # The C++ runtime that a static libvalio needs where a C compiler links it:
 # the C++ libraries among those that the C++ compiler links by itself.
 set(valio_cxx_runtime "")

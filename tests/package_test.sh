@@ -112,10 +112,11 @@ if [ ${#debs[@]} -gt 0 ]; then
 	export PKG_CONFIG_SYSROOT_DIR=$work/root
 fi
 if [ -e "$prefix/lib/libvalio.so" ]; then
-	# The soname carries the major version; only valio's API is exported,
-	# in C++ and in C.
+	# The soname carries the major and minor versions, since before 1.0 a
+	# minor version may change the ABI; only valio's API is exported, in
+	# C++ and in C.
 	soname=$(objdump -p "$prefix/lib/libvalio.so" | awk '$1 == "SONAME" { print $2 }')
-	[ "$soname" = "libvalio.so.${version%%.*}" ] || fail "soname $soname for version $version"
+	[ "$soname" = "libvalio.so.${version%.*}" ] || fail "soname $soname for version $version"
 	exported=$(nm -D --defined-only -C "$prefix/lib/libvalio.so" | cut -d' ' -f3-)
 	others=$(grep -vE '^(valio::|valio_[a-z]+$)' <<<"$exported" || true)
 	[ -z "$others" ] || fail "libvalio.so exports more than valio's API: $others"
