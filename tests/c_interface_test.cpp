@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "case_name.h"
@@ -84,6 +86,22 @@ TEST(CInterface, TextIsACharArray)
     EXPECT_EQ(valio_fvin(plain.in, plain.out, "Part", b, "s", 0, ""), VALIO_REPLY_DEFAULTED);
     EXPECT_STREQ(b, "shaft");
     EXPECT_EQ(plain.written(), cpp.written());
+}
+
+// valio_fflush() writes out what waits in the buffer, as valio::flush()
+// does: the file holds it, whatever stdio still keeps.
+TEST(CInterface, FlushWritesOutWhatWaits)
+{
+    std::FILE* f = own_tmpfile();
+    ASSERT_NE(f, nullptr);
+    double x = 2.5;
+    EXPECT_EQ(valio_fvpr(f, "x", &x, "lf\n"), 4);
+    EXPECT_EQ(valio_fflush(f), 0);
+    char got[16] = {};
+    EXPECT_EQ(lseek(fileno(f), 0, SEEK_SET), 0);
+    EXPECT_EQ(read(fileno(f), got, sizeof got - 1), 8);
+    EXPECT_STREQ(got, "x = 2.5\n");
+    std::fclose(f);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -51,6 +52,8 @@ struct Setup {
     bool stdin_closed = false;
     bool stdin_nonblocking = false;
     std::size_t stdout_filled = 0;  // bytes already in a non-blocking output pipe
+    std::size_t stdout_room = 0;    // room left in a blocking output pipe, when not 0
+    std::size_t stderr_filled = 0;  // bytes already in a non-blocking error pipe
 };
 
 // ---- Platform ------------------------------------------------------------
@@ -177,18 +180,32 @@ Unreadable datagram_socket() { return {-1}; }
 
 using Process = pid_t;
 
+// Makes the pipe whose write end is fd as small as a pipe can be and fills
+// it but for room bytes.
+void fill(int fd, std::size_t room)
+{
+    int size = fcntl(fd, F_SETPIPE_SZ, 4096);
+    std::string filler(static_cast<std::size_t>(size) - room, 'x');
+    if (size < 0 || write(fd, filler.data(), filler.size()) != static_cast<ssize_t>(filler.size()))
+        ADD_FAILURE() << "filling a pipe";
+}
+
 Process start(const Setup& setup, int in[2], int out[2], int err[2])
 {
     signal(SIGPIPE, SIG_IGN);  // the program may leave before reading a reply
     if (setup.stdout_filled > 0) {
-        fcntl(out[1], F_SETPIPE_SZ, setup.stdout_filled);
-        std::string filler(setup.stdout_filled, 'x');
-        if (write(out[1], filler.data(), filler.size()) != static_cast<ssize_t>(filler.size()))
-            ADD_FAILURE() << "filling the output pipe";
+        fill(out[1], 4096 - setup.stdout_filled);
         fcntl(out[1], F_SETFL, fcntl(out[1], F_GETFL) | O_NONBLOCK);
+    }
+    if (setup.stdout_room > 0)
+        fill(out[1], setup.stdout_room);
+    if (setup.stderr_filled > 0) {
+        fill(err[1], 4096 - setup.stderr_filled);
+        fcntl(err[1], F_SETFL, fcntl(err[1], F_GETFL) | O_NONBLOCK);
     }
     pid_t pid = fork();
     if (pid == 0) {
+        signal(SIGPIPE, SIG_DFL);  // as a shell starts a program
         dup2(setup.stdin_fd >= 0 ? setup.stdin_fd : in[0], 0);
         if (setup.stdin_nonblocking)
             fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
@@ -811,9 +828,9 @@ TEST(Calculator, LostOutputIsAFailure)
     EXPECT_EQ(closed.err, "roller-radius: cannot write standard output: Bad file descriptor\n");
 }
 
-// The result line is written out, as the prompts are, before standard
-// output is closed: an output that has gone after the last prompt fails
-// at the result line.
+// The result line waits in the buffer of a pipe until the end, where it
+// goes out as valio writes: an output that has gone after the last prompt
+// fails there.
 TEST(Calculator, OutputLostBeforeTheResultLineIsAFailure)
 {
     Session s;
@@ -884,6 +901,93 @@ public:
 private:
     std::string path_;
 };
+
+// A reader of standard output that has gone, with SIGPIPE in the default
+// disposition that a shell gives a program: the run says so and fails,
+// rather than end without a word, and leaves a shared file just after the
+// two lines it read.
+TEST(Calculator, ReaderThatHasGoneIsTold)
+{
+    POSIX_ONLY("a pipe's room is not set on Windows, where a broken pipe raises no signal");
+    TempFile replies("10\n30\n2\n1\n3\n0.5\n");
+    int fd = replies.open_read();
+    Session s({.stdin_fd = dup(fd), .stdout_room = prompt_d.size() + prompt_m.size()});
+    ASSERT_TRUE(s.waits_for_input());  // for room in the pipe, for the third prompt
+    s.close_output();
+    EXPECT_EQ(s.finish(), 1);
+    EXPECT_EQ(s.err, "roller-radius: cannot write standard output: Broken pipe\n");
+    EXPECT_EQ(lseek(fd, 0, SEEK_CUR), 6);
+    close(fd);
+}
+
+// A run stopped at any moment leaves a shared file just after the lines it
+// has read, so that the next run takes its own.
+TEST(Calculator, StoppedRunLeavesASharedFileAfterItsLines)
+{
+    POSIX_ONLY("a pipe's room is not set on Windows");
+    TempFile replies("10\n30\n2\n1\n3\n0.5\n");
+    int fd = replies.open_read();
+    {
+        Session stopped({.stdin_fd = dup(fd), .stdout_room = prompt_d.size() + prompt_m.size()});
+        ASSERT_TRUE(stopped.waits_for_input());  // for room, for the third prompt
+    }                                            // and killed
+    EXPECT_EQ(lseek(fd, 0, SEEK_CUR), 6);
+    Session next({.stdin_fd = dup(fd)});
+    EXPECT_EQ(next.finish(), 0);
+    EXPECT_EQ(next.out, prompt_d + prompt_m + prompt_g + radius("-1.6250"));
+    close(fd);
+}
+
+// Notes go out as the prompts do: a full error output is waited for, and
+// the note comes whole.
+TEST(Calculator, FullNonBlockingErrorOutputIsWaitedFor)
+{
+    POSIX_ONLY("Windows pipes do not take O_NONBLOCK");
+    Session s({.stderr_filled = 4096});
+    s.send("6,2348\n\n\n");
+    ASSERT_TRUE(s.waits_for_input());  // for room in the error pipe
+    EXPECT_EQ(s.finish(), 0);
+    EXPECT_EQ(s.err, std::string(4096, 'x') + "roller-radius: note: read '6,2348' as 6\n");
+    EXPECT_EQ(s.out, prompt_d + prompt_m + prompt_g + radius("0.2890"));
+}
+
+// A pipe in packet mode whose writer sends each reply in a packet of its
+// own after its prompt: no byte is lost, and the replies are read whole.
+TEST(Calculator, PacketPipeWithAReplyToAPacketIsRead)
+{
+    POSIX_ONLY("Windows has no pipes in packet mode");
+    int fd[2];
+    ASSERT_EQ(pipe2(fd, O_DIRECT), 0);
+    Session s({.stdin_fd = fd[0]});
+    for (const auto& [prompt, reply] :
+         {std::pair{prompt_d, "10\n"}, {prompt_m, "50\n"}, {prompt_g, "6.2348\n"}}) {
+        ASSERT_TRUE(s.expect(prompt));
+        ASSERT_TRUE(s.waits_for_input());
+        ASSERT_EQ(write(fd[1], reply, std::strlen(reply)),
+                  static_cast<ssize_t>(std::strlen(reply)));
+    }
+    close(fd[1]);
+    EXPECT_EQ(s.finish(), 0);
+    EXPECT_EQ(s.rest(), radius("50.0006"));
+    EXPECT_EQ(s.err, "");
+}
+
+// A packet that holds two replies loses the second to the read of the
+// first, and it comes while the program waits: the run stops at that read.
+TEST(Calculator, PacketThatLosesBytesWhileTheProgramWaitsIsARefusal)
+{
+    POSIX_ONLY("Windows has no pipes in packet mode");
+    int fd[2];
+    ASSERT_EQ(pipe2(fd, O_DIRECT), 0);
+    Session s({.stdin_fd = fd[0]});
+    ASSERT_TRUE(s.expect(prompt_d));
+    ASSERT_TRUE(s.waits_for_input());
+    ASSERT_EQ(write(fd[1], "10\n50\n", 6), 6);
+    EXPECT_EQ(s.finish(), 1);
+    EXPECT_EQ(s.rest(), "");
+    EXPECT_EQ(s.err, "roller-radius: cannot read standard input: Message too long\n");
+    close(fd[1]);
+}
 
 // The peak memory of a run of three short replies from a file.
 long short_run_peak_kb()

@@ -382,6 +382,56 @@ TEST(Output, WritesThatSignalsInterruptGoOn)
 #endif
 }
 
+// What valio keeps in the buffer of standard output goes out as valio
+// writes when the program ends, even on a pipe that must be waited for.
+TEST(Output, StandardOutputKeptAtTheEndGoesOutWhole)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no fork()";
+#else
+    SmallPipe p;
+    std::fflush(stdout);  // so that the child does not write the test's text
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(p.fd[1], STDOUT_FILENO);
+        fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
+        close(p.fd[0]);
+        write_lines(stdout, 20000);
+        std::exit(0);
+    }
+    std::fclose(p.out);
+    std::string got = read_slowly(p.fd[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(got, lines(20000));
+#endif
+}
+
+// A terminal has each call's text when the call returns, with a newline
+// or without one, though stdio keeps a line until its newline.
+TEST(Output, TerminalHasEachTextWhenTheCallReturns)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no pseudo-terminals to read what a console shows";
+#else
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    grantpt(master);
+    unlockpt(master);
+    std::FILE* terminal = std::fopen(ptsname(master), "w");
+    ASSERT_NE(terminal, nullptr);
+    std::fputs("a ", terminal);  // the program's own, kept by stdio for now
+    EXPECT_EQ(valio::vpr(terminal, "x", 1, "d"), 1);
+    ASSERT_TRUE(readable(master, 1000));
+    char got[16] = {};
+    EXPECT_EQ(read(master, got, sizeof got - 1), 7);
+    EXPECT_STREQ(got, "a x = 1");
+    std::fclose(terminal);
+    close(master);
+#endif
+}
+
 // Threads that share an output each write their texts whole.
 TEST(Output, ThreadsSharingAnOutputWriteWholeTexts)
 {
