@@ -8,15 +8,18 @@
 // negative.  A fixed generator makes every run show the same values.  The
 // spec "ld" and the anchor printf-ld show them rounded to longs.
 //
-// usage: mix none|printf|to_chars|printf-ld|SPEC
+// usage: mix none|printf|to_chars|printf-ld|SPEC [OUT [TIMES]]
 //   printf     one fprintf(out, "%.17g", x) each
 //   to_chars   the shortest text that reads back, from std::to_chars,
 //              written with one fwrite (stdio buffers it)
 //   printf-ld  one fprintf(out, "%ld", n) each
+//   OUT        the file written, /dev/null when not given
+//   TIMES      how many times the mix is shown, once when not given
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "valio/valio.h"
@@ -64,10 +67,12 @@ void show(std::FILE* out, const char* mode, const double* mix, const long* longs
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fputs("usage: mix none|printf|to_chars|printf-ld|SPEC\n", stderr);
+    if (argc < 2 || argc > 4) {
+        std::fputs("usage: mix none|printf|to_chars|printf-ld|SPEC [OUT [TIMES]]\n", stderr);
         return 2;
     }
+    const char* path = argc > 2 ? argv[2] : "/dev/null";
+    long times = argc > 3 ? std::atol(argv[3]) : 1;
     static double mix[count];
     static long longs[count];
     for (int i = 0; i < count; i++) {
@@ -80,10 +85,10 @@ int main(int argc, char** argv)
         mix[i] = i / 3 % 2 == 0 ? x : -x;
         longs[i] = std::lround(mix[i]);
     }
-    std::FILE* out = std::fopen("/dev/null", "w");
+    std::FILE* out = std::fopen(path, "w");
     if (out == nullptr)
         return 1;
-    if (std::strcmp(argv[1], "none") != 0)
+    for (long t = 0; t < times && std::strcmp(argv[1], "none") != 0; t++)
         show(out, argv[1], mix, longs);
-    return std::fclose(out) == 0 ? 0 : 1;
+    return valio::flush(out) == 0 && std::fclose(out) == 0 ? 0 : 1;
 }

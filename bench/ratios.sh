@@ -9,8 +9,16 @@
 #  - roller-radius's default dialogue (three empty replies) against
 #    bench/floor.c linked the way the calculator is: instructions, and peak
 #    resident memory (the least of five runs);
-#  - roller-radius given a first reply line of 1 MiB, from a pipe and from a file,
-#    shown for what it is, with no goal.
+#  - the writes per value shown of 'lf', 'le' and 'ld' to a regular file
+#    and to a pipe, which valio gathers into the stream's buffer as stdio
+#    does: at most one write per hundred values;
+#  - the wall time of 'lf' to a regular file against to_chars + fwrite,
+#    over a million values, with the spread of five runs: no goal, since a
+#    clock on a shared machine is no measure to hold a build to;
+#  - roller-radius given a first reply line of 1 MiB, from a pipe and from
+#    a file: from the pipe at most one system call per hundred bytes; and
+#    its default dialogue from a pipe in no more system calls than from a
+#    file and one per line.
 #
 # Instructions are counted by callgrind over the whole process: repeatable,
 # unlike a clock.  Every program runs in an empty environment, since
@@ -55,12 +63,44 @@ printf '\n\n\n' >"$work/empty"
 # 0.25 and blanks up to 1 MiB, then two empty replies.
 { printf 0.25; head -c $((1048576 - 4)) /dev/zero | tr '\0' ' '; printf '\n\n\n'; } >"$work/long"
 
-# counted PROGRAM [ARG] <INPUT: the instructions and the write system
-# calls of one run
+# counted PROGRAM [ARG...] <INPUT: the instructions, the write system calls
+# and all the system calls of one run (valgrind tells the end of a call
+# that blocks on a line of its own, "... [async]", which is not counted)
 counted() {
 	env -i "$valgrind" --tool=callgrind --callgrind-out-file=/dev/null --trace-syscalls=yes \
 		"$@" 2>&1 >/dev/null |
-		awk '/ sys_write / { w++ } /refs:/ { gsub(/,/, "", $NF); i = $NF } END { print i, w + 0 }'
+		awk '/^SYSCALL\[/ && !/\) \.\.\. / { s++ } / sys_write / { w++ }
+			/refs:/ { gsub(/,/, "", $NF); i = $NF }
+			END { print i, w + 0, s + 0 }'
+}
+
+# writes MODE OUT: the write system calls of the mix shown with MODE to
+# OUT, a file, or with "pipe" a pipe that cat reads
+writes() {
+	if [ "$2" = pipe ]; then
+		rm -f "$work/fifo"
+		mkfifo "$work/fifo"
+		cat "$work/fifo" >/dev/null &
+		counted "$work/mix" "$1" "$work/fifo" | cut -d' ' -f2
+		wait
+	else
+		counted "$work/mix" "$1" "$2" | cut -d' ' -f2
+	fi
+}
+
+# writes_per_value SPEC OUT: the writes per value of the mix shown with
+# SPEC, as writes() counts them, those of the set-up subtracted
+writes_per_value() {
+	awk -v w="$(writes "$1" "$2")" -v n="$(writes none "$2")" 'BEGIN { printf "%.4f", (w - n) / 20000 }'
+}
+
+# seconds PROGRAM ARG...: the wall time of one run, in seconds
+seconds() {
+	local start end
+	start=$(date +%s%N)
+	env -i "$@" >/dev/null
+	end=$(date +%s%N)
+	awk -v s="$start" -v e="$end" 'BEGIN { printf "%.6f", (e - s) / 1e9 }'
 }
 
 # Peak resident memory counts the program's own file pages that the kernel
@@ -90,20 +130,32 @@ peak_kb() {
 for mode in none printf to_chars printf-ld lf lg le ld; do
 	counted "$work/mix" "$mode" </dev/null >"$work/mix-$mode"
 done
-read -r floor_i floor_w < <(counted "$work/floor" <"$work/empty")
-read -r calc_i calc_w < <(counted "$bin" <"$work/empty")
+for spec in lf le ld; do
+	echo "$spec $(writes_per_value "$spec" "$work/out") $(writes_per_value "$spec" pipe)"
+done >"$work/buffered"
+# Five runs of a million values each to a regular file, 'lf' and its
+# anchor in turn.
+for _ in 1 2 3 4 5; do
+	echo "$(seconds "$work/mix" lf "$work/out" 50) $(seconds "$work/mix" to_chars "$work/out" 50)"
+done | awk '{ printf "%.4f\n", $1 / $2 }' | sort -n >"$work/wall"
+read -r floor_i floor_w _ < <(counted "$work/floor" <"$work/empty")
+read -r calc_i calc_w calc_s < <(counted "$bin" <"$work/empty")
+# shellcheck disable=SC2002  # a pipe, not a file, on purpose
+read -r _ _ calc_pipe_s < <(cat "$work/empty" | counted "$bin")
 floor_kb=$(peak_kb "$work/floor-copy" "$work/empty")
 calc_kb=$(peak_kb "$work/calc-copy" "$work/empty")
-read -r file_i file_w < <(counted "$bin" <"$work/long")
+read -r file_i file_w file_s < <(counted "$bin" <"$work/long")
 # shellcheck disable=SC2002  # a pipe, not a file, on purpose
-read -r pipe_i pipe_w < <(cat "$work/long" | counted "$bin")
+read -r pipe_i pipe_w pipe_s < <(cat "$work/long" | counted "$bin")
 file_kb=$(peak_kb "$work/calc-copy" "$work/long")
 pipe_kb=$(peak_kb "$work/calc-copy" "$work/long" pipe)
+long_bytes=$(wc -c <"$work/long")
 
 awk -v fi="$floor_i" -v fw="$floor_w" -v fk="$floor_kb" \
-	-v ci="$calc_i" -v cw="$calc_w" -v ck="$calc_kb" \
-	-v li="$file_i" -v lw="$file_w" -v lk="$file_kb" \
-	-v pi="$pipe_i" -v pw="$pipe_w" -v pk="$pipe_kb" '
+	-v ci="$calc_i" -v cw="$calc_w" -v ck="$calc_kb" -v cs="$calc_s" -v cps="$calc_pipe_s" \
+	-v li="$file_i" -v lw="$file_w" -v lk="$file_kb" -v ls="$file_s" \
+	-v pi="$pipe_i" -v pw="$pipe_w" -v pk="$pipe_kb" -v ps="$pipe_s" -v bytes="$long_bytes" \
+	-v buffered="$work/buffered" -v wall="$work/wall" '
 FNR == 1 { mode = FILENAME; sub(/.*\/mix-/, "", mode); i[mode] = $1; w[mode] = $2 }
 END {
 	n = 20000
@@ -119,6 +171,19 @@ END {
 	row("vpr \047ld\047 per call, against fprintf(\"%ld\")", per["ld"] / per["printf-ld"], 2.0)
 	row("roller-radius default dialogue, instructions", ci / fi, 1.25)
 	row("the same dialogue, peak resident memory", ck / fk, 1.3)
+	while ((getline line < buffered) > 0) {
+		split(line, b, " ")
+		row("vpr \047" b[1] "\047 to a regular file, writes per value", b[2], 0.01)
+		row("vpr \047" b[1] "\047 to a pipe, writes per value", b[3], 0.01)
+	}
+	row("1 MiB reply from a pipe, system calls per byte", ps / bytes, 0.01)
+	row("default dialogue, system calls from a pipe beyond a file", cps - cs, 3)
+	runs = 0
+	while ((getline line < wall) > 0)
+		r[++runs] = line
+	printf "%-56s %8.2f %6s  (runs %.2f to %.2f)\n",
+		"vpr \047lf\047 to a regular file, wall time against to_chars",
+		r[int((runs + 1) / 2)], "none", r[1], r[runs]
 	printf "\n%-56s %12s %8s\n", "per value shown", "instructions", "writes"
 	call("fprintf(out, \"%.17g\", x)", "printf")
 	call("std::to_chars(x) shortest, fwrite", "to_chars")
@@ -127,17 +192,18 @@ END {
 	call("vpr \047lg\047", "lg")
 	call("vpr \047le\047", "le")
 	call("vpr \047ld\047", "ld")
-	printf "\n%-56s %12s %8s %10s\n", "per run", "instructions", "writes", "peak KB"
-	run("floor, default dialogue", fi, fw, fk)
-	run("roller-radius, default dialogue", ci, cw, ck)
-	run("roller-radius, 1 MiB reply from a file (no goal)", li, lw, lk)
-	run("roller-radius, 1 MiB reply from a pipe (no goal)", pi, pw, pk)
+	printf "\n%-48s %12s %8s %9s %10s\n", "per run", "instructions", "writes", "syscalls", "peak KB"
+	run("floor, default dialogue", fi, fw, "", fk)
+	run("roller-radius, default dialogue", ci, cw, cs, ck)
+	run("roller-radius, 1 MiB reply from a file", li, lw, ls, lk)
+	run("roller-radius, 1 MiB reply from a pipe", pi, pw, ps, pk)
 	if (missed) { print "over a goal"; exit 1 }
 }
 function row(what, ratio, goal) {
-	printf "%-56s %8.2f %6.2f%s\n", what, ratio, goal, (ratio > goal ? "  MISSED" : "")
+	format = goal < 0.1 ? "%-56s %8.4f %6.2f%s\n" : "%-56s %8.2f %6.2f%s\n"
+	printf format, what, ratio, goal, (ratio > goal ? "  MISSED" : "")
 	if (ratio > goal) missed = 1
 }
 function call(what, m) { printf "%-56s %12d %8.3f\n", what, per[m], writes[m] }
-function run(what, instr, wr, kb) { printf "%-56s %12d %8d %10d\n", what, instr, wr, kb }
+function run(what, instr, wr, sys, kb) { printf "%-48s %12d %8d %9s %10d\n", what, instr, wr, sys, kb }
 ' "$work"/mix-*

@@ -63,8 +63,9 @@ void line_read(std::FILE* in)
     }
 }
 
-// A write to a pipe whose reader has gone fails there with EPIPE already.
-void write_errors_are_told() {}
+// A write to a pipe whose reader has gone fails there with EPIPE already,
+// and valio writes each text at once.
+void set_up_output() {}
 
 #else  // POSIX
 
@@ -220,8 +221,14 @@ void line_read(std::FILE* in)
 }
 
 // A reader of standard output that has gone is told as any lost output,
-// not by the signal that would end the program without a word.
-void write_errors_are_told() { std::signal(SIGPIPE, SIG_IGN); }
+// not by the signal that would end the program without a word.  The
+// output is line-buffered, so that each line, the result's too, is out
+// as soon as it is written, as on a terminal.
+void set_up_output()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+}
 
 #endif
 // ---- End of the platform part ----------------------------------------------
@@ -230,7 +237,7 @@ void write_errors_are_told() { std::signal(SIGPIPE, SIG_IGN); }
 
 int main()
 {
-    write_errors_are_told();
+    set_up_output();
     std::FILE* in = shared_stdin();
     if (in == nullptr) {
         report(stderr, "read standard input");

@@ -828,9 +828,8 @@ TEST(Calculator, LostOutputIsAFailure)
     EXPECT_EQ(closed.err, "roller-radius: cannot write standard output: Bad file descriptor\n");
 }
 
-// The result line waits in the buffer of a pipe until the end, where it
-// goes out as valio writes: an output that has gone after the last prompt
-// fails there.
+// The result line is written out when it is written, as the prompts are:
+// an output that has gone after the last prompt fails at the result line.
 TEST(Calculator, OutputLostBeforeTheResultLineIsAFailure)
 {
     Session s;

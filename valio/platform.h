@@ -13,12 +13,13 @@
 //    or "%.*g" of a double into a buffer, for the numeric core.
 //  - to_double() and to_float(): strtod and strtof as in the "C" locale.
 //  - hand_over(stream, text, now, write): gives text to an output after
-//    what the caller left in its buffer, with the stream locked.  Where the
-//    C library's buffer can be reached (glibc), a fully buffered stream
-//    keeps text there until it is full, unless it must be out now; all
-//    that goes out goes through write(s), valio's writer.  A stream last
-//    read first has its file offset set back to the next byte unread.
-//    False, errno saying why, when that or write fails.
+//    what the caller left in its buffer, with the stream locked, and tells
+//    whether it was kept in the buffer, written, or lost (errno says why).
+//    Where the C library's buffer can be reached (glibc), a fully buffered
+//    stream keeps text there until it is full, unless it must be out now;
+//    all that goes out goes through write(s), valio's writer, which says
+//    whether it was all written.  A stream last read first has its file
+//    offset set back to the next byte unread.
 //  - write_some(fd, s, n): write(); a broken pipe fails with EPIPE.
 //  - wait_for(fd, readable or writable): waits until a descriptor is ready;
 //    false, errno saying why, when that cannot be waited for.
@@ -37,6 +38,9 @@
 #include "valio.h"
 
 namespace valio::platform {
+
+// What became of a text handed to an output.
+enum class handed { lost, written, kept };
 
 // Appends what snprintf prints to s, whatever its length: a first pass
 // into a small buffer, a second into the string when that is too short.

@@ -125,16 +125,18 @@ inline float to_float(const char* s, char** end) { return std::strtof(s, end); }
 // file offset that stdio keeps, is -1 where it is not known, which makes
 // ftell() and fseek() ask the descriptor.
 
-// Gets out ready to take text: one last read sets the file offset back to
-// the next byte unread, as fflush() does, and one not putting, with
-// nothing pending, is made to, with its buffer (__overflow(EOF) writes
-// nothing then).  False, errno saying why, when that fails.
-inline bool ready_to_put(std::FILE* out)
+// Sets the file offset of a stream last read back to the next byte
+// unread, as fflush() does; false, errno saying why, when that fails.
+inline bool done_reading(std::FILE* out) { return __freading(out) == 0 || std::fflush(out) == 0; }
+
+// Whether out has a put area, which a fully buffered stream is given when
+// it has none: its buffer, made where it has none yet (__overflow(EOF)
+// writes nothing, as nothing is pending).  A line-buffered stream gets no
+// buffer here, since it would keep nothing in it.
+inline bool putting(std::FILE* out)
 {
-    if (__freading(out) != 0 && std::fflush(out) != 0)
-        return false;
-    return out->_IO_write_ptr != out->_IO_write_end || __fpending(out) != 0 ||
-           __overflow(out, EOF) != EOF;
+    return out->_IO_write_ptr != out->_IO_write_end ||
+           (__flbf(out) == 0 && __overflow(out, EOF) != EOF);
 }
 
 // Whether text fits in the room left in out's buffer, and if so puts it
@@ -165,19 +167,20 @@ inline std::string take_pending(std::FILE* out)
 // streams, and text that must be out now; what the caller left in the
 // buffer goes first.
 template <class Write>
-bool hand_over(std::FILE* out, std::string_view text, bool now, Write&& write)
+handed hand_over(std::FILE* out, std::string_view text, bool now, Write&& write)
 {
-    if (!ready_to_put(out))
-        return false;
+    if (!done_reading(out))
+        return handed::lost;
     if (!now && kept(out, text))
-        return true;
+        return handed::kept;
     std::string pending = take_pending(out);
-    if (!now && kept(out, text))
-        return pending.empty() || write(pending);
-    if (pending.empty())
-        return write(text);
-    pending += text;
-    return write(pending);
+    if (!now && putting(out) && kept(out, text))
+        return pending.empty() || write(pending) ? handed::kept : handed::lost;
+    if (!pending.empty()) {
+        pending += text;
+        text = pending;
+    }
+    return write(text) ? handed::written : handed::lost;
 }
 
 #else
@@ -185,9 +188,9 @@ bool hand_over(std::FILE* out, std::string_view text, bool now, Write&& write)
 // Where the C library's buffer cannot be reached, fflush() passes on what
 // the caller left in it, and valio's text goes out at once.
 template <class Write>
-bool hand_over(std::FILE* out, std::string_view text, bool /*now*/, Write&& write)
+handed hand_over(std::FILE* out, std::string_view text, bool /*now*/, Write&& write)
 {
-    return std::fflush(out) == 0 && write(text);
+    return std::fflush(out) == 0 && write(text) ? handed::written : handed::lost;
 }
 
 #endif

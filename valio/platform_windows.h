@@ -195,12 +195,12 @@ inline float to_float(const char* s, char** end) { return c_number<float>(s, end
 // buffer cannot be reached: fflush() passes on what the caller left in it,
 // and valio's text goes out at once.
 template <class Write>
-bool hand_over(std::FILE* out, std::string_view text, bool /*now*/, Write&& write)
+handed hand_over(std::FILE* out, std::string_view text, bool /*now*/, Write&& write)
 {
     if ((out->_flag & _IOREAD) != 0 && (out->_flag & _IORW) != 0 &&
         std::fseek(out, 0, SEEK_CUR) != 0)
-        return false;
-    return std::fflush(out) == 0 && write(text);
+        return handed::lost;
+    return std::fflush(out) == 0 && write(text) ? handed::written : handed::lost;
 }
 
 // The most that one _write() is given: its count is an unsigned int.

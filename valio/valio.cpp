@@ -343,17 +343,19 @@ void flush_at_exit(std::FILE* out)
 // stream) gets each text through stdio at once.
 bool put(std::FILE* out, std::string_view text, bool now)
 {
+    using platform::handed;
     platform::lock(out);
     int fd = fileno(out);
-    bool ok = fd < 0 ? std::fwrite(text.data(), 1, text.size(), out) == text.size() &&
-                           std::fflush(out) == 0
-                     : platform::hand_over(out, text, now, [&](std::string_view s) {
-                           return write_whole(out, fd, s);
-                       });
+    handed h = handed::written;
+    if (fd >= 0)
+        h = platform::hand_over(out, text, now,
+                                [&](std::string_view s) { return write_whole(out, fd, s); });
+    else if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0)
+        h = handed::lost;
     platform::unlock(out);
-    if (!now)
+    if (h == handed::kept)
         flush_at_exit(out);
-    return ok;
+    return h != handed::lost;
 }
 
 // Writes out what waits in out's buffer as put() writes.
