@@ -52,15 +52,12 @@ std::FILE* shared_stdin()
     return stdin;
 }
 
-// fflush() sets no offset back here: the file's is set to the stream's
-// own position, just after the last line read.
+// fflush() sets no offset back here; a seek to where the stream stands,
+// just after the last line read, does, and drops what it read ahead.
 void line_read(std::FILE* in)
 {
-    if (stdin_type() == FILE_TYPE_DISK) {
-        __int64 at = _ftelli64(in);
-        if (at >= 0)
-            _lseeki64(_fileno(in), at, SEEK_SET);
-    }
+    if (stdin_type() == FILE_TYPE_DISK)
+        _fseeki64(in, 0, SEEK_CUR);
 }
 
 // A write to a pipe whose reader has gone fails there with EPIPE already,

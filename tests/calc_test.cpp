@@ -954,7 +954,9 @@ TEST(Calculator, FullNonBlockingErrorOutputIsWaitedFor)
 // own after its prompt: no byte is lost, and the replies are read whole.
 TEST(Calculator, PacketPipeWithAReplyToAPacketIsRead)
 {
-    POSIX_ONLY("Windows has no pipes in packet mode");
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no pipes in packet mode";
+#else
     int fd[2];
     ASSERT_EQ(pipe2(fd, O_DIRECT), 0);
     Session s({.stdin_fd = fd[0]});
@@ -969,13 +971,16 @@ TEST(Calculator, PacketPipeWithAReplyToAPacketIsRead)
     EXPECT_EQ(s.finish(), 0);
     EXPECT_EQ(s.rest(), radius("50.0006"));
     EXPECT_EQ(s.err, "");
+#endif
 }
 
 // A packet that holds two replies loses the second to the read of the
 // first, and it comes while the program waits: the run stops at that read.
 TEST(Calculator, PacketThatLosesBytesWhileTheProgramWaitsIsARefusal)
 {
-    POSIX_ONLY("Windows has no pipes in packet mode");
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no pipes in packet mode";
+#else
     int fd[2];
     ASSERT_EQ(pipe2(fd, O_DIRECT), 0);
     Session s({.stdin_fd = fd[0]});
@@ -986,6 +991,7 @@ TEST(Calculator, PacketThatLosesBytesWhileTheProgramWaitsIsARefusal)
     EXPECT_EQ(s.rest(), "");
     EXPECT_EQ(s.err, "roller-radius: cannot read standard input: Message too long\n");
     close(fd[1]);
+#endif
 }
 
 // The peak memory of a run of three short replies from a file.

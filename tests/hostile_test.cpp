@@ -183,7 +183,6 @@ TEST(Output, BufferedTextOfTheCallerKeepsItsPlace)
 // stands, as after fflush(), not where its reading ahead left the file.
 TEST(Output, StreamLastReadWritesWhereItStands)
 {
-    POSIX_ONLY("msvcrt's fflush() drops what was read ahead but leaves the file offset past it");
     std::FILE* f = std::tmpfile();
     ASSERT_NE(f, nullptr);
     std::fputs("12345\n", f);
@@ -251,7 +250,9 @@ TEST_P(Position, IsWhereValiosTextEnded)
     std::setvbuf(f, nullptr, c.buffering, BUFSIZ);
     if (c.rewound)
         std::rewind(f);
-    long start = std::ftell(f);
+    // An appended text starts at the end, wherever a stream just opened
+    // says it stands (msvcrt says 0).
+    auto start = static_cast<long>(c.mode[0] == 'a' ? std::strlen(c.before) : 0);
     EXPECT_EQ(valio::vpr(f, "a", 1, "d\n"), 2);
     EXPECT_EQ(std::ftell(f), start + 6);
     std::fpos_t at{};

@@ -328,7 +328,7 @@ void flush_standard_streams();
 // What valio keeps in the buffer of a standard output goes out with its
 // writer when the program ends, before stdio flushes with its own; other
 // streams the program flushes with valio::flush() or closes.
-void flush_at_exit(std::FILE* out)
+void flush_at_exit(const std::FILE* out)
 {
     if (out != stdout && out != stderr)
         return;
