@@ -383,6 +383,42 @@ TEST(Output, WritesThatSignalsInterruptGoOn)
 #endif
 }
 
+// A reader that leaves while lines wait in the buffer: the write that
+// finds it gone fails with the reason, and what it read came in order.
+TEST(Output, ReaderThatLeavesIsTold)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no SIGPIPE to set aside";
+#else
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction before = {};
+    sigaction(SIGPIPE, &ignore, &before);
+    SmallPipe p;
+    std::string got;
+    std::thread reader([&] {
+        char buf[512];
+        for (ssize_t n; got.size() < 20000 && (n = read(p.fd[0], buf, sizeof buf)) > 0;)
+            got.append(buf, static_cast<std::size_t>(n));
+        close(p.fd[0]);
+    });
+    bool told = false;
+    for (int i = 0; i < 100000 && !told; i++)
+        told = valio::vpr(p.out, "n", static_cast<short>(i), "%hd\n") < 0;
+    if (!told)
+        told = valio::flush(p.out) == EOF;
+    int why = errno;
+    reader.join();
+    p.fd[0] = -1;  // closed by the reader
+    EXPECT_TRUE(told);
+    EXPECT_EQ(why, EPIPE);
+    EXPECT_NE(std::ferror(p.out), 0);
+    EXPECT_EQ(got, lines(100000).substr(0, got.size()));
+    std::fclose(p.out);
+    sigaction(SIGPIPE, &before, nullptr);
+#endif
+}
+
 // What valio keeps in the buffer of standard output goes out as valio
 // writes when the program ends, even on a pipe that must be waited for.
 TEST(Output, StandardOutputKeptAtTheEndGoesOutWhole)
