@@ -644,11 +644,41 @@ std::string no_radius(const char* why)
     return std::string("roller-radius: no radius: ") + why + "\n";
 }
 
-// The note on a reply that was not wholly used, as it is told.
-std::string note(const std::string& reply, const char* value)
+// The notes on standard error, as they are told.
+std::string note(const std::string& what) { return "roller-radius: note: " + what + "\n"; }
+
+// A reply that was not wholly used: its value as it was used.
+std::string read_as(const char* name, const std::string& reply, const char* value)
 {
-    return "roller-radius: note: read '" + reply + "' as " + value + "\n";
+    return note(std::string(name) + ": read '" + reply + "' as " + value);
 }
+
+// A reply that keeps the default, because it is no number or one beyond
+// a double's range.
+std::string not_a_number(const char* name, const std::string& reply, const char* dflt)
+{
+    return note(std::string(name) + ": '" + reply + "' is not a number; the default " + dflt +
+                " is kept");
+}
+
+std::string beyond_range(const char* name, const std::string& reply, const char* dflt)
+{
+    return note(std::string(name) + ": '" + reply +
+                "' is beyond the range of a double; the default " + dflt + " is kept");
+}
+
+std::string cut(const char* name)
+{
+    return note(std::string(name) +
+                ": the reply is longer than 4,096 characters; only its start was read");
+}
+
+std::string no_arc(const char* why)
+{
+    return note(std::string("no convex arc rests on both rollers: ") + why);
+}
+
+const char* const overlap = "m is below 2d, so the rollers would overlap";
 
 class Dialogue : public testing::TestWithParam<Exchange> {};
 
@@ -680,34 +710,52 @@ INSTANTIATE_TEST_SUITE_P(
                  {"abc", "", ""},
                  0,
                  radius("2.5021"),
-                 "roller-radius: note: read 'abc' as 0.25\n"},
+                 not_a_number("d", "abc", "0.25")},
         Exchange{"LeadingBlanksAndTrailingText",
                  {"  10", "30mm", "2 mm"},
                  0,
                  radius("5.2500"),
-                 "roller-radius: note: read '30mm' as 30\n"
-                 "roller-radius: note: read '2 mm' as 2\n"},
+                 read_as("m", "30mm", "30") + read_as("g", "2 mm", "2")},
         // a reply not wholly used is told; blanks around it are not
         Exchange{"DecimalComma",
                  {"10", "50", "6,2348"},
                  0,
                  radius("47.0000"),
-                 "roller-radius: note: read '6,2348' as 6\n"},
+                 read_as("g", "6,2348", "6")},
         Exchange{"ThreeValuesOnOneLine",
                  {"10 50 6.2348", "", ""},
                  0,
                  radius("0.7581"),
-                 "roller-radius: note: read '10 50 6.2348' as 10\n"},
+                 read_as("d", "10 50 6.2348", "10") + no_arc(overlap)},
         Exchange{"BlanksAroundAndBlankReply", {" 10 ", "30\t", "   "}, 0, radius("5.0005"), ""},
         // a reply is told as text, whatever bytes it holds
         Exchange{"ControlBytesAreShownEscaped",
                  {"\x1b[2J5", "\\", "\x7f"},
                  0,
                  radius("2.5021"),
-                 "roller-radius: note: read '\\x1b[2J5' as 0.25\n"
-                 "roller-radius: note: read '\\x5c' as 2\n"
-                 "roller-radius: note: read '\\x7f' as 0.1\n"},
-        Exchange{"NegativeRadiusIsPrinted", {"1", "1", "0.5"}, 0, radius("-0.2500"), ""},
+                 not_a_number("d", "\\x1b[2J5", "0.25") + not_a_number("m", "\\x5c", "2") +
+                     not_a_number("g", "\\x7f", "0.1")},
+        // the value is told as it was used, to its last digit; an exponent
+        // letter that scanf takes but no number ends in is told too
+        Exchange{"TinyValueToldAsUsed",
+                 {"10", "1e-10x", ""},
+                 0,
+                 radius("1.2126"),
+                 read_as("m", "1e-10x", "1e-10") + no_arc(overlap)},
+        Exchange{"ExponentWithoutDigits",
+                 {"10", "50e", "6.2348"},
+                 0,
+                 radius("50.0006"),
+                 read_as("m", "50e", "50")},
+        // beyond a double's range a reply keeps the default; an infinity
+        // spelled out is no finite number
+        Exchange{"BeyondTheRangeKeepsTheDefault",
+                 {"", "1e999", ""},
+                 0,
+                 radius("2.5021"),
+                 beyond_range("m", "1e999", "2")},
+        Exchange{
+            "NegativeRadiusIsPrinted", {"1", "1", "0.5"}, 0, radius("-0.2500"), no_arc(overlap)},
         // computed in doubles everywhere, never in extended precision
         Exchange{"DoubleArithmetic",
                  {"1", "3", "0.9999999999999999"},
@@ -735,7 +783,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  no_radius("a measurement is not a finite number")},
         Exchange{"Infinite",
-                 {"", "1e999", ""},
+                 {"", "-Infinity", ""},
                  1,
                  "",
                  no_radius("a measurement is not a finite number")},
@@ -748,12 +796,60 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 // The input ends at a prompt: that measurement and the rest keep their
-// defaults, and the end draws no note.
+// defaults, and a note says which.
 INSTANTIATE_TEST_SUITE_P(
     EndOfInput, Dialogue,
-    testing::Values(Exchange{"BeforeTheFirstReply", {}, 0, radius("2.5021"), ""},
-                    Exchange{"AfterTheDiameter", {"10"}, 0, radius("0.7581"), ""},
-                    Exchange{"AfterTheMeasurement", {"10", "30"}, 0, radius("5.0005"), ""}),
+    testing::Values(Exchange{"BeforeTheFirstReply",
+                             {},
+                             0,
+                             radius("2.5021"),
+                             note("the input ended before d; d, m and g keep their defaults")},
+                    Exchange{"AfterTheDiameter",
+                             {"10"},
+                             0,
+                             radius("0.7581"),
+                             note("the input ended before m; m and g keep their defaults") +
+                                 no_arc(overlap)},
+                    Exchange{"AfterTheMeasurement",
+                             {"10", "30"},
+                             0,
+                             radius("5.0005"),
+                             note("the input ended before g; g keeps its default")}),
+    CaseName());
+
+// Values that describe no convex arc resting on both rollers: the radius
+// is printed all the same, and a note names the first condition that
+// fails.
+INSTANTIATE_TEST_SUITE_P(
+    NoArc, Dialogue,
+    testing::Values(
+        Exchange{"DiameterNotPositive",
+                 {"0", "30", "2"},
+                 0,
+                 radius("-57.2500"),
+                 no_arc("d is not above 0")},
+        Exchange{
+            "GapBelowTheBase", {"10", "30", "-1"}, 0, radius("5.0455"), no_arc("g is below 0")},
+        Exchange{"GapAboveTheRollers",
+                 {"10", "50", "12"},
+                 0,
+                 radius("-106.0000"),
+                 no_arc("g is above d, the rollers' tops")},
+        Exchange{"RollersOverlap", {"10", "15", "2"}, 0, radius("-0.6094"), no_arc(overlap)},
+        Exchange{"ArcHangsBelowTheRollers",
+                 {"10", "20", "1"},
+                 0,
+                 radius("0.8889"),
+                 no_arc("m is not above 3d - 2g, so the arc's centre would not lie "
+                        "above the rollers' centres")},
+        // m = 3d - 2g: the arc's centre at the rollers' height
+        Exchange{"ArcCentreLevelWithTheRollers",
+                 {"10", "26", "2"},
+                 0,
+                 radius("3.0000"),
+                 no_arc("m is not above 3d - 2g, so the arc's centre would not lie "
+                        "above the rollers' centres")},
+        Exchange{"ArcJustRests", {"10", "26.5", "2"}, 0, radius("3.2539"), ""}),
     CaseName());
 
 // Hostile input: none of it may crash the program, hang it or make its
@@ -766,28 +862,37 @@ INSTANTIATE_TEST_SUITE_P(
                  {"10" + std::string(1 << 20, 'x'), "30", "2"},
                  0,
                  radius("5.2500"),
-                 note("10" + std::string(4094, 'x'), "10"),
+                 cut("d") + read_as("d", "10" + std::string(4094, 'x'), "10"),
                  true},
-        Exchange{"MebibyteNumberIsNoRadius",
+        // 4096 nines are beyond a double's range
+        Exchange{"MebibyteNumberKeepsTheDefault",
                  {std::string(1 << 20, '9')},
-                 1,
-                 "",
-                 no_radius("a measurement is not a finite number"),
+                 0,
+                 radius("2.5021"),
+                 cut("d") + beyond_range("d", std::string(4096, '9'), "0.25") +
+                     note("the input ended before m; m and g keep their defaults"),
                  true},
         // the first 4096 characters are blanks: the default stands
         Exchange{"MillionBlanksBeforeANumberAreAllOfTheReplyKept",
                  {std::string(1000000, ' ') + "10", "", ""},
                  0,
                  radius("2.5021"),
-                 "",
+                 cut("d"),
                  true},
+        // a number cut at the line's end is told so
+        Exchange{"NumberCutAtTheEndOfTheLine",
+                 {std::string(4093, ' ') + "123456", "30", "2"},
+                 0,
+                 radius("7.9349"),
+                 cut("d") + no_arc(overlap)},
         // the number before a NUL counts; a reply empty up to its NUL keeps the default
         Exchange{"NulBytesAndInvalidUtf8",
                  {"10\0\xff\xfe junk"s, "\xff\xfe\xc0\xaf", "\0 2"s},
                  0,
                  radius("0.7581"),
-                 note("10\\x00\\xff\\xfe junk", "10") + note("\\xff\\xfe\\xc0\\xaf", "2") +
-                     note("\\x00 2", "0.1")}),
+                 read_as("d", "10\\x00\\xff\\xfe junk", "10") +
+                     not_a_number("m", "\\xff\\xfe\\xc0\\xaf", "2") +
+                     not_a_number("g", "\\x00 2", "0.1") + no_arc(overlap)}),
     CaseName());
 
 // The replies written all at once, before the first prompt is read.
@@ -943,11 +1048,11 @@ TEST(Calculator, FullNonBlockingErrorOutputIsWaitedFor)
 {
     POSIX_ONLY("Windows pipes do not take O_NONBLOCK");
     Session s({.stderr_filled = 4096});
-    s.send("6,2348\n\n\n");
+    s.send("10\n50\n6,2348\n");
     ASSERT_TRUE(s.waits_for_input());  // for room in the error pipe
     EXPECT_EQ(s.finish(), 0);
-    EXPECT_EQ(s.err, std::string(4096, 'x') + "roller-radius: note: read '6,2348' as 6\n");
-    EXPECT_EQ(s.out, prompt_d + prompt_m + prompt_g + radius("0.2890"));
+    EXPECT_EQ(s.err, std::string(4096, 'x') + read_as("g", "6,2348", "6"));
+    EXPECT_EQ(s.out, prompt_d + prompt_m + prompt_g + radius("47.0000"));
 }
 
 // A pipe in packet mode whose writer sends each reply in a packet of its
@@ -993,6 +1098,67 @@ TEST(Calculator, PacketThatLosesBytesWhileTheProgramWaitsIsARefusal)
     close(fd[1]);
 #endif
 }
+
+// Replies saved by an editor that marks its encoding at the start of the
+// file: UTF-8's mark is dropped; UTF-16 and UTF-32 text holds no replies
+// of bytes, and is refused with a word on what to do.
+struct Encoded {
+    const char* name;
+    std::string bytes;
+    int status;
+    std::string out;
+    std::string err;
+
+    friend void PrintTo(const Encoded& e, std::ostream* os) { *os << e.name; }
+};
+
+// ASCII text in UTF-16 or UTF-32 of either byte order, after its mark.
+std::string wide(const std::string& ascii, std::size_t width, bool big_endian)
+{
+    std::string text;
+    for (char c : std::string("\xff") + ascii) {  // U+FEFF, marked below
+        std::string unit(width, '\0');
+        unit[big_endian ? width - 1 : 0] = c;
+        text += unit;
+    }
+    std::string mark = width == 2 ? "\xff\xfe"s : "\xff\xfe\0\0"s;
+    if (big_endian)
+        mark.assign(mark.rbegin(), mark.rend());
+    return text.replace(0, width, mark);
+}
+
+class Encoding : public testing::TestWithParam<Encoded> {};
+
+TEST_P(Encoding, OfAFileOfReplies)
+{
+    const Encoded& c = GetParam();
+    TempFile replies(c.bytes);
+    Session s({.stdin_fd = replies.open_read()});
+    EXPECT_EQ(s.finish(), c.status);
+    EXPECT_EQ(s.out, c.out);
+    EXPECT_EQ(s.err, c.err);
+}
+
+const std::string refused_utf16 =
+    "roller-radius: standard input is UTF-16 text; save the replies as ANSI or UTF-8\n";
+const std::string refused_utf32 =
+    "roller-radius: standard input is UTF-32 text; save the replies as ANSI or UTF-8\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Encoding,
+    testing::Values(Encoded{"Utf8MarkIsDropped",
+                            "\xef\xbb\xbf"
+                            "10\r\n50\r\n6.2348\r\n",
+                            0, prompt_d + prompt_m + prompt_g + radius("50.0006"), ""},
+                    Encoded{"Utf16LittleEndianIsRefused", wide("10\r\n50\r\n6.2348\r\n", 2, false),
+                            1, prompt_d, refused_utf16},
+                    Encoded{"Utf16BigEndianIsRefused", wide("10\r\n50\r\n6.2348\r\n", 2, true), 1,
+                            prompt_d, refused_utf16},
+                    Encoded{"Utf32LittleEndianIsRefused", wide("10\n50\n6.2348\n", 4, false), 1,
+                            prompt_d, refused_utf32},
+                    Encoded{"Utf32BigEndianIsRefused", wide("10\n50\n6.2348\n", 4, true), 1,
+                            prompt_d, refused_utf32}),
+    CaseName());
 
 // The peak memory of a run of three short replies from a file.
 long short_run_peak_kb()

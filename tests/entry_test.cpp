@@ -102,16 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
         Entry{"NanIsZero", "hu", std::nan(""), "", "\n", "0", 0},
         Entry{"FloatOverflows", "f", 1e300, "", "\n", "inf",
               std::numeric_limits<double>::infinity()},
-        // out-of-range replies keep their low-order bits, as glibc's scans do
-        Entry{"ShortReplyWraps", "hd", 0, "", "70000\n", "0", 4464},
-        Entry{"UnsignedReplyNegative", "u", 0, "", "-1\n", "0", 4294967295.0},
-        // beyond the long range, the long's limit
-        Entry{"IntReplyBeyondLong", "d", 0, "", "99999999999999999999\n", "0",
-              long64 ? -1 : 2147483647},
-        Entry{"LongReplyClamps", "ld", 0, "", "-99999999999999999999\n", "0",
-              static_cast<double>(std::numeric_limits<long>::min())},
-        Entry{"FloatReplyOverflows", "f", 0, "", "3.5e38\n", "0",
-              std::numeric_limits<double>::infinity()},
+        // a reply beyond the type's range keeps the default
+        Entry{"ShortReplyBeyond", "hd", 5, "", "70000\n", "5", 5},
+        Entry{"UnsignedReplyNegative", "u", 5, "", "-1\n", "5", 5},
+        Entry{"IntReplyBeyondLong", "d", 5, "", "99999999999999999999\n", "5", 5},
+        Entry{"LongReplyBeyond", "ld", 5, "", "-99999999999999999999\n", "5", 5},
+        Entry{"FloatReplyOverflows", "f", 5, "", "3.5e38\n", "5", 5},
         // every reply line is read whole, however long
         Entry{"LongReplyConvertsWhole", "lf", 0, "",
               "0.00000000000000000000000000000000000000000000000000125\n", "0", 1.25e-51},
@@ -217,6 +213,7 @@ struct Cut {
     std::size_t length;  // of the line, up to its CR or newline
     const char* end;
     std::size_t kept;
+    bool cut;  // as reply_line tells it
 
     friend void PrintTo(const Cut& c, std::ostream* os)
     {
@@ -236,22 +233,193 @@ TEST_P(LineLimit, KeepsTheFirstCharactersAndDropsTheRest)
     EXPECT_EQ(text.size(), c.kept);
     EXPECT_EQ(text, line.substr(0, c.kept));
     double d = 0;
-    EXPECT_EQ(valio::vin(con.in, con.out, "d", d, "lf", 1), valio::reply::given);
+    valio::reply_line said{};
+    EXPECT_EQ(valio::vin(con.in, con.out, "d", d, "lf", 1, "", said), valio::reply::given);
     EXPECT_EQ(d, 2.5);
+    EXPECT_EQ(said.length, c.kept);
+    EXPECT_EQ(said.cut, c.cut);
     EXPECT_EQ(con.unread(), "next\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, LineLimit,
-                         testing::Values(Cut{"BelowTheLimit", 4095, "\n", 4095},
-                                         Cut{"AtTheLimit", 4096, "\n", 4096},
-                                         Cut{"AboveTheLimit", 4097, "\n", 4096},
-                                         Cut{"Mebibyte", 1 << 20, "\n", 4096},
-                                         Cut{"CrLfBelowTheLimit", 4095, "\r\n", 4095},
-                                         Cut{"CrLfAtTheLimit", 4096, "\r\n", 4096},
+                         testing::Values(Cut{"BelowTheLimit", 4095, "\n", 4095, false},
+                                         Cut{"AtTheLimit", 4096, "\n", 4096, false},
+                                         Cut{"AboveTheLimit", 4097, "\n", 4096, true},
+                                         Cut{"Mebibyte", 1 << 20, "\n", 4096, true},
+                                         Cut{"CrLfBelowTheLimit", 4095, "\r\n", 4095, false},
+                                         Cut{"CrLfAtTheLimit", 4096, "\r\n", 4096, false},
+                                         Cut{"CrLfAboveTheLimit", 4097, "\r\n", 4096, true},
                                          // only the CR just before the newline is dropped
-                                         Cut{"TwoCrsBelowTheLimit", 4094, "\r\r\n", 4095},
-                                         Cut{"TwoCrsAtTheLimit", 4095, "\r\r\n", 4096}),
+                                         Cut{"TwoCrsBelowTheLimit", 4094, "\r\r\n", 4095, false},
+                                         Cut{"TwoCrsAtTheLimit", 4095, "\r\r\n", 4096, false},
+                                         Cut{"TwoCrsAboveTheLimit", 4096, "\r\r\n", 4096, true}),
                          CaseName());
+
+// A reply whose number lies beyond the range of the variable's type does
+// not convert: the default is stored, and the line says why.  The type's
+// own limits convert, and a number too small for a float or double reads
+// as the nearest value.  A long is 32 bits on some platforms.
+struct Ranged {
+    const char* name;
+    const char* spec;
+    const char* reply;
+    bool beyond;
+    const char* stored;  // the value as std::to_string shows it, when not beyond
+
+    friend void PrintTo(const Ranged& c, std::ostream* os) { *os << c.reply << ' ' << c.spec; }
+};
+
+class Range : public testing::TestWithParam<Ranged> {};
+
+template <class T>
+void expect_range(const Ranged& c)
+{
+    Console con(std::string(c.reply) + "\n");
+    T v = 0;
+    valio::reply_line line{};
+    valio::reply r = valio::vin(con.in, con.out, "x", v, valio::runtime(c.spec), 5, "", line);
+    EXPECT_EQ(r, c.beyond ? valio::reply::defaulted : valio::reply::given);
+    EXPECT_EQ(line.out_of_range, c.beyond);
+    EXPECT_EQ(std::to_string(v), c.beyond ? std::to_string(T{5}) : c.stored);
+}
+
+TEST_P(Range, BeyondTheTypeKeepsTheDefault)
+{
+    const Ranged& c = GetParam();
+    switch (valio::cf(c.spec)) {
+    case valio::c_short: return expect_range<short>(c);
+    case valio::c_ushort: return expect_range<unsigned short>(c);
+    case valio::c_int: return expect_range<int>(c);
+    case valio::c_uint: return expect_range<unsigned>(c);
+    case valio::c_long: return expect_range<long>(c);
+    case valio::c_ulong: return expect_range<unsigned long>(c);
+    case valio::c_float: return expect_range<float>(c);
+    default: return expect_range<double>(c);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Classes, Range,
+    testing::Values(
+        Ranged{"ShortMax", "hd", "32767", false, "32767"},
+        Ranged{"ShortAboveMax", "hd", "32768", true, ""},
+        Ranged{"ShortMin", "hd", "-32768", false, "-32768"},
+        Ranged{"ShortBelowMin", "hd", "-32769", true, ""},
+        Ranged{"ShortBeyondWithText", "hd", "70000 rpm", true, ""},
+        Ranged{"UnsignedShortMax", "hu", "65535", false, "65535"},
+        Ranged{"UnsignedShortAboveMax", "hu", "70000", true, ""},
+        Ranged{"UnsignedShortNegative", "hu", "-5", true, ""},
+        Ranged{"UnsignedShortMinusZero", "hu", "-0", false, "0"},
+        Ranged{"IntMax", "d", "+2147483647", false, "2147483647"},
+        Ranged{"IntAboveMax", "d", "2147483648", true, ""},
+        Ranged{"IntMin", "d", "-2147483648", false, "-2147483648"},
+        Ranged{"IntFarBeyond", "d", "99999999999", true, ""},
+        Ranged{"IntBeyondEverySixtyFourBits", "d", "99999999999999999999999", true, ""},
+        Ranged{"UnsignedMax", "u", "4294967295", false, "4294967295"},
+        Ranged{"UnsignedAboveMax", "u", "4294967296", true, ""},
+        Ranged{"UnsignedNegative", "u", "-1", true, ""},
+        Ranged{"LongOf32BitsAboveMax", "ld", "4294967296", !long64, "4294967296"},
+        Ranged{"LongMax", "ld", long64 ? "9223372036854775807" : "2147483647", false,
+               long64 ? "9223372036854775807" : "2147483647"},
+        Ranged{"LongAboveMax", "ld", long64 ? "9223372036854775808" : "2147483648", true, ""},
+        Ranged{"LongMin", "ld", long64 ? "-9223372036854775808" : "-2147483648", false,
+               long64 ? "-9223372036854775808" : "-2147483648"},
+        Ranged{"LongBelowMin", "ld", long64 ? "-9223372036854775809" : "-2147483649", true, ""},
+        Ranged{"UnsignedLongMax", "lu", long64 ? "18446744073709551615" : "4294967295", false,
+               long64 ? "18446744073709551615" : "4294967295"},
+        Ranged{"UnsignedLongAboveMax", "lu", long64 ? "18446744073709551616" : "4294967296", true,
+               ""},
+        Ranged{"UnsignedLongNegative", "lu", "-1", true, ""},
+        // a float or double beyond its range reads as an infinity: out of
+        // range unless the reply spells one
+        Ranged{"FloatAboveMax", "f", "1e40", true, ""},
+        Ranged{"FloatBelowLowest", "f", "-3.5e38", true, ""},
+        Ranged{"FloatHexAboveMax", "f", "0x1p128", true, ""},
+        Ranged{"FloatInfinitySpelled", "f", "-Infinity", false, "-inf"},
+        Ranged{"FloatUnderflowsToZero", "f", "1e-50", false, "0.000000"},
+        Ranged{"DoubleAboveMax", "lf", "1e999", true, ""},
+        Ranged{"DoubleBelowLowest", "le", "-2e308", true, ""},
+        Ranged{"DoubleInfinitySpelled", "lg", "inf", false, "inf"},
+        Ranged{"DoubleUnderflowsToZero", "lf", "1e-400", false, "0.000000"},
+        Ranged{
+            "DoubleMax", "lf", "1.7976931348623157e308", false,
+            "179769313486231570814527423731704356798070567525844996598917476803157260780028538760"
+            "589558632766878171540458953514382464234321326889464182768467546703537516986049910576"
+            "551282076245490090389328944075868508455133942304583236903222948165808559332123348274"
+            "797826204144723168738177180919299881250404026184124858368.000000"}),
+    CaseName());
+
+// A byte-order mark at the very start of a stream: UTF-8's is dropped, as
+// a carriage return before the newline is; UTF-16's and UTF-32's make the
+// first read fail, nothing stored but the default.  Further on, a mark is
+// the reply's own bytes.
+struct Marked {
+    const char* name;
+    std::string input;
+    valio::reply first;
+    double stored;
+    int error;  // errno after the first call
+};
+
+class ByteOrderMark : public testing::TestWithParam<Marked> {};
+
+TEST_P(ByteOrderMark, AtTheStartIsDroppedOrRefused)
+{
+    const Marked& c = GetParam();
+    Console con(c.input);
+    double d = 9;
+    errno = 0;
+    EXPECT_EQ(valio::vin(con.in, con.out, "d", d, "lf", 0.25), c.first);
+    EXPECT_EQ(d, c.stored);
+    if (c.error != 0) {
+        EXPECT_EQ(errno, c.error);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, ByteOrderMark,
+                         testing::Values(Marked{"Utf8Dropped",
+                                                "\xef\xbb\xbf"
+                                                "10\n",
+                                                valio::reply::given, 10, 0},
+                                         Marked{"Utf8AloneIsTheEnd", "\xef\xbb\xbf",
+                                                valio::reply::ended, 0.25, 0},
+                                         Marked{"Utf16LittleEndianRefused",
+                                                std::string("\xff\xfe"
+                                                            "1\0"
+                                                            "0\0\n\0",
+                                                            8),
+                                                valio::reply::failed, 0.25, EILSEQ},
+                                         Marked{"Utf16BigEndianRefused",
+                                                std::string("\xfe\xff\0"
+                                                            "1\0"
+                                                            "0\0\n",
+                                                            8),
+                                                valio::reply::failed, 0.25, EILSEQ},
+                                         Marked{"Utf32LittleEndianRefused",
+                                                std::string("\xff\xfe\0\0"
+                                                            "1\0\0\0\n\0\0\0",
+                                                            12),
+                                                valio::reply::failed, 0.25, EILSEQ},
+                                         Marked{"Utf32BigEndianRefused",
+                                                std::string("\0\0\xfe\xff\0\0\0"
+                                                            "1\0\0\0\n",
+                                                            12),
+                                                valio::reply::failed, 0.25, EILSEQ}),
+                         CaseName());
+
+// Past the first line a mark is data: the reply does not convert.
+TEST(ByteOrderMark, LaterOnIsTheReplysOwn)
+{
+    Console con("2\n\xef\xbb\xbf"
+                "10\n");
+    double d = 0;
+    EXPECT_EQ(valio::vin(con.in, con.out, "d", d, "lf", 0.25), valio::reply::given);
+    valio::reply_line line{};
+    EXPECT_EQ(valio::vin(con.in, con.out, "d", d, "lf", 0.25, "", line), valio::reply::defaulted);
+    EXPECT_EQ(d, 0.25);
+    EXPECT_EQ(std::string(line.text, line.length), "\xef\xbb\xbf"
+                                                   "10");
+}
 
 // What became of the reply: the status that vin returns
 

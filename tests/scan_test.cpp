@@ -6,6 +6,7 @@
 // "%f" with "%n".
 #include "valio/valio.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -75,16 +76,23 @@ void compare(Random& r, const char* directive, valio::spec_for<F> spec,
         input += replies.back() + "\n";
     }
     Console con(input);
+    const F seven = 7;  // the default
     for (const std::string& reply : replies) {
         F want = 0;
         int taken = 0;
         bool converts = std::sscanf(reply.c_str(), directive, &want, &taken) == 1;
+        // A number beyond the type's range, which scanf reads as an
+        // infinity, is out of range unless the reply spells one.
+        bool beyond = converts && std::isinf(want) &&
+                      reply.find_first_of("iI") > reply.find_first_of("0123456789");
         F got = 0;
         valio::reply_line line{};
         valio::reply said = valio::vin(con.in, con.out, "x", got, spec, 7, "", line);
-        bool same = said == (converts ? valio::reply::given : valio::reply::defaulted) &&
-                    (!converts || (std::memcmp(&got, &want, sizeof got) == 0 &&
-                                   line.used == static_cast<std::size_t>(taken)));
+        bool given = converts && !beyond;
+        bool same = said == (given ? valio::reply::given : valio::reply::defaulted) &&
+                    line.out_of_range == beyond &&
+                    (!converts || line.used == static_cast<std::size_t>(taken)) &&
+                    std::memcmp(&got, given ? &want : &seven, sizeof got) == 0;
         if (!same && found.size() < 20)
             found.push_back(
                 "'" + reply + "' with " + directive + ": scanf " +

@@ -25,6 +25,9 @@
 //    false, errno saying why, when that cannot be waited for.
 //  - lock(stream), unlock(stream) and next_char(stream): flockfile(),
 //    funlockfile() and getc_unlocked().
+//  - at_start(stream): whether an input stands at its very start, where a
+//    byte-order mark may be: at position 0, or, without a position (a
+//    pipe, a terminal), not yet read from, as far as the C library tells.
 //
 // The parts that every call runs are inline, since out of line they would
 // cost a short call a good share of its instructions.

@@ -215,6 +215,22 @@ inline bool wait_for(int fd, short events)
     return true;
 }
 
+// A glibc stream has no get area until it is first used, and after that
+// it keeps its file offset where it knows it (_offset, -1 where not): a
+// stream used before whose offset it does not know, a pipe's, is past its
+// start, and only a fresh stream asks the descriptor, once.
+inline bool at_start(std::FILE* in)
+{
+#if defined(__GLIBC__)
+    if (in->_IO_read_base != nullptr && in->_offset < 0)
+        return false;
+#endif
+    int saved = errno;
+    off_t at = ftello(in);  // -1 without a position
+    errno = saved;
+    return at <= 0;
+}
+
 inline void lock(std::FILE* f) { flockfile(f); }
 inline void unlock(std::FILE* f) { funlockfile(f); }
 inline int next_char(std::FILE* f) { return getc_unlocked(f); }

@@ -227,6 +227,17 @@ inline bool wait_for(int /*fd*/, short /*events*/)
     return true;
 }
 
+// msvcrt's stream has no buffer until it is first used, unless it was
+// made unbuffered, which leaves a pipe's start unknown: a position of 0
+// tells it then, asked of the descriptor each time.
+inline bool at_start(std::FILE* in)
+{
+    int saved = errno;
+    __int64 at = _ftelli64(in);  // -1 without a position
+    errno = saved;
+    return at == 0 || (at < 0 && in->_base == nullptr);
+}
+
 inline void lock(std::FILE* f) { _lock_file(f); }
 inline void unlock(std::FILE* f) { _unlock_file(f); }
 inline int next_char(std::FILE* f) { return _getc_nolock(f); }

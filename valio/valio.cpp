@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -373,6 +374,7 @@ void flush_standard_streams()
 struct Line {
     char text[line_max + 2];  // room for a CR still to drop, and the NUL
     std::size_t len = 0;
+    bool cut = false;  // it was longer than line_max
 };
 
 // The next byte of in, or EOF at its end or when this read fails.  A read
@@ -392,33 +394,75 @@ int next_byte(std::FILE* in)
     }
 }
 
+// Whether the line begins with the byte-order mark bom.
+bool begins_with(const Line& line, std::string_view bom)
+{
+    return line.len >= bom.size() && std::string_view(line.text, bom.size()) == bom;
+}
+
+// A byte-order mark at the very start of a stream: UTF-8's is dropped, as
+// an editor drops it; UTF-16's and UTF-32's tell text that no reply of
+// bytes can be read from, which fails with EILSEQ, the line kept as read.
+bool unmarked(Line& line)
+{
+    using namespace std::string_view_literals;
+    if (begins_with(line, "\xef\xbb\xbf"sv)) {
+        line.len -= 3;
+        std::memmove(line.text, line.text + 3, line.len + 1);
+        return true;
+    }
+    if (begins_with(line, "\xff\xfe"sv) || begins_with(line, "\xfe\xff"sv) ||
+        begins_with(line, "\0\0\xfe\xff"sv)) {
+        errno = EILSEQ;
+        return false;
+    }
+    return true;
+}
+
 // Reads one line into line: given when there was a line, ended when the
-// input ended before any character of it, failed when reading failed.
+// input ended before any character of it, failed when reading failed.  A
+// line longer than line_max is cut, and the rest of it read and dropped.
 reply read_line(std::FILE* in, Line& line)
 {
     platform::lock(in);
+    bool start = platform::at_start(in);
     int c;
-    while ((c = next_byte(in)) != EOF && c != '\n')
+    int last = EOF;
+    std::size_t length = 0;  // of the whole line, as far as it counts
+    while ((c = next_byte(in)) != EOF && c != '\n') {
         if (line.len < sizeof line.text - 1)
             line.text[line.len++] = static_cast<char>(c);
+        length = std::min(length + 1, line_max + 2);
+        last = c;
+    }
     bool failed = c == EOF && std::feof(in) == 0;
     platform::unlock(in);
-    if (c == '\n' && line.len > 0 && line.text[line.len - 1] == '\r')
-        line.len--;
+    if (c == '\n' && last == '\r') {
+        length--;
+        if (line.len > 0 && line.text[line.len - 1] == '\r')
+            line.len--;
+    }
+    line.cut = length > line_max;
     line.len = std::min(line.len, line_max);
     line.text[line.len] = '\0';
-    if (failed)
+    if (failed || (start && !unmarked(line)))
         return reply::failed;
     return c == EOF && line.len == 0 ? reply::ended : reply::given;
 }
 
-// Reply scans, one per class; each returns how many characters its
-// conversion took, 0 when it converted nothing.  A char is the first
-// character of the line, as "%c" reads it.
-std::size_t scan(const char* s, char& v)
+// Reply scans, one per class: what each took of the reply, and whether
+// the number it took lies beyond the range of the variable's type, which
+// stores nothing.
+struct Scanned {
+    std::size_t used = 0;  // characters the conversion took, 0 when none
+    bool out_of_range = false;
+};
+
+// A char is the first character of the line, as "%c" reads it.
+Scanned scan(const char* s, char& v)
 {
     v = *s;
-    return *s != '\0' ? 1 : 0;
+    return {*s != '\0' ? 1U : 0U};
 }
 
 // The blanks that scanf and strtod skip in the "C" locale.
@@ -491,10 +535,12 @@ std::size_t scanned(const char* s)
 // A floating-point reply as glibc's scanf reads it, whichever of the six
 // conversion letters the spec has: what it takes, blanks and all, with
 // the value that strtod gives for it, or strtof for a float, which round
-// correctly (MinGW's scanf rounds long replies otherwise).  A reply beyond
-// the float range reads as infinity or zero.
+// correctly (MinGW's scanf rounds long replies otherwise).  A number
+// beyond the type's range, which reads as an infinity, is out of range
+// unless the reply spells one; one that underflows reads as the nearest
+// value, 0 or a subnormal.
 template <class F>
-std::size_t scan_real(const char* s, F& v)
+Scanned scan_real(const char* s, F& v)
 {
     std::size_t skipped = std::strspn(s, blanks);
     std::string text(s + skipped, scanned(s + skipped));
@@ -503,26 +549,46 @@ std::size_t scan_real(const char* s, F& v)
         v = platform::to_float(text.c_str(), &end);
     else
         v = platform::to_double(text.c_str(), &end);
-    return end != text.c_str() ? skipped + text.size() : 0;
+    if (end == text.c_str())
+        return {};
+    bool spelled_infinity = lower(text[text.find_first_not_of("+-")]) == 'i';
+    return {skipped + text.size(), std::isinf(v) && !spelled_infinity};
 }
 
-std::size_t scan(const char* s, float& v) { return scan_real(s, v); }
-std::size_t scan(const char* s, double& v) { return scan_real(s, v); }
+Scanned scan(const char* s, float& v) { return scan_real(s, v); }
+Scanned scan(const char* s, double& v) { return scan_real(s, v); }
 
-// An integer reply beyond its type's range is undefined for sscanf; this
-// converts as glibc's "%hd" to "%lu" do, defined: with strtol or strtoul,
-// then keeping the low-order bits at the width of T.  Only the blanks of
-// the "C" locale are skipped, whatever the C library's isspace() says.
+// An integer reply as scanf's "%hd" to "%lu" take it: blanks, a sign, then
+// decimal digits.  A number beyond the range of T, whose value sscanf
+// leaves undefined, is out of range, as a negative one is for an unsigned
+// T, "-0" apart; the same on every platform, whatever its long.  Only the
+// blanks of the "C" locale are skipped, whatever the C library's isspace()
+// says.
 template <class T>
-std::size_t scan(const char* s, T& v)
+Scanned scan(const char* s, T& v)
 {
-    const char* digits = s + std::strspn(s, blanks);
-    char* end = nullptr;
+    const char* p = s + std::strspn(s, blanks);
+    bool minus = *p == '-';
+    if (*p == '+' || *p == '-')
+        p++;
+    const char* digits = p;
+    std::uint64_t magnitude = 0;
+    bool beyond = false;  // even a 64-bit magnitude
+    for (; *p >= '0' && *p <= '9'; p++) {
+        auto d = static_cast<unsigned>(*p - '0');
+        beyond = beyond || magnitude > (std::numeric_limits<std::uint64_t>::max() - d) / 10;
+        magnitude = magnitude * 10 + d;
+    }
+    if (p == digits)
+        return {};
+    auto largest = static_cast<std::uint64_t>(std::numeric_limits<T>::max());
     if constexpr (std::is_signed_v<T>)
-        v = static_cast<T>(std::strtol(digits, &end, 10));
+        beyond = beyond || magnitude > largest + (minus ? 1 : 0);
     else
-        v = static_cast<T>(std::strtoul(digits, &end, 10));
-    return end != digits ? static_cast<std::size_t>(end - s) : 0;
+        beyond = beyond || magnitude > largest || (minus && magnitude != 0);
+    if (!beyond)
+        v = static_cast<T>(minus ? 0 - magnitude : magnitude);
+    return {static_cast<std::size_t>(p - s), beyond};
 }
 
 // Overflow to infinity is IEEE 754's rule for a double beyond the float range.
@@ -598,13 +664,15 @@ bool write_prompt(Prompt& prompt, const char* units)
 
 // Tells the caller the line that the reply came from, and how much of it
 // the conversion took.
-void give_line(const Prompt& prompt, const Line& line, std::size_t used)
+void give_line(const Prompt& prompt, const Line& line, Scanned scanned)
 {
     if (prompt.line == nullptr)
         return;
     std::memcpy(prompt.line->text, line.text, line.len + 1);
     prompt.line->length = line.len;
-    prompt.line->used = used;
+    prompt.line->used = scanned.used;
+    prompt.line->cut = line.cut;
+    prompt.line->out_of_range = scanned.out_of_range;
 }
 
 // Asks for a number: the default shown as vpr shows it, then the reply
@@ -625,11 +693,11 @@ reply ask(Prompt& prompt, T& target, T dflt, const spec_reading& s, const char* 
     reply r = read_line(prompt.in, line);
     T got{};
     // An empty line converts nothing in any class.
-    std::size_t used = r == reply::given && line.len > 0 ? scan(line.text, got) : 0;
-    if (r == reply::given && used == 0)
+    Scanned scanned = r == reply::given && line.len > 0 ? scan(line.text, got) : Scanned{};
+    if (r == reply::given && (scanned.used == 0 || scanned.out_of_range))
         r = reply::defaulted;
     target = r == reply::given ? got : dflt;
-    give_line(prompt, line, used);
+    give_line(prompt, line, scanned);
     return r;
 }
 
@@ -685,10 +753,8 @@ reply detail::enter(std::FILE* in, std::FILE* out, const char* label, void* targ
                     std::int8_t want, const char* spec, double dflt, const char* units,
                     reply_line* line) noexcept
 {
-    if (line != nullptr) {
-        line->text[0] = '\0';
-        line->length = line->used = 0;
-    }
+    if (line != nullptr)
+        *line = {};
     if (!usable(in) || !usable(out))
         return reply::refused;
     platform::CallSettings call;

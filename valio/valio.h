@@ -66,6 +66,9 @@ struct reply_line {
     char text[line_max + 1];  // the line as kept, without its newline
     std::size_t length;       // of text
     std::size_t used;         // characters the conversion took; 0 when none
+    bool cut;                 // the line was longer than line_max: only its start was kept
+    bool out_of_range;        // the number taken lies beyond the variable's type, so the
+                              // default was stored: "70000" for a short, "1e999" for a double
 };
 
 // The routines throw nothing: they are noexcept, so that should the few
