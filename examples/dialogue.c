@@ -1,4 +1,5 @@
-/* Cutting speed at the lathe, in C: three prompts and two results. */
+/* Cutting speed at the lathe, in C: three prompts and two results, each
+ * checked against the type of its variable (C11). */
 #include <stdio.h>
 
 #include <valio/valio_c.h>
@@ -9,13 +10,13 @@ int main(void)
     double diameter = 0;
     int rpm = 0;
     double speed;
-    valio_vin("Part", part, "s", 0, "");                /* Part [flange] ? */
-    valio_vin("Diameter", &diameter, "lf", 40, "mm");   /* Diameter [40 mm] ? */
-    valio_vin("Spindle speed", &rpm, "d", 1200, "rpm"); /* Spindle speed [1,200 rpm] ? */
+    valio_vin_text("Part", part, sizeof part, "s");    /* Part [flange] ? */
+    valio_in("Diameter", &diameter, "lf", 40, "mm");   /* Diameter [40 mm] ? */
+    valio_in("Spindle speed", &rpm, "d", 1200, "rpm"); /* Spindle speed [1,200 rpm] ? */
 
     speed = 3.141592653589793 * diameter * rpm / 1000; /* m/min */
     printf("\n");
-    valio_vpr("Part", part, "s\n");
-    valio_vpr("Cutting speed", &speed, "%.1lf m/min\n"); /* Cutting speed = 150.8 m/min */
+    valio_out("Part", part, "s\n");
+    valio_out("Cutting speed", &speed, "%.1lf m/min\n"); /* Cutting speed = 150.8 m/min */
     return fflush(stdout) == 0 && ferror(stdout) == 0 ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -110,11 +111,16 @@ TEST(Decimals, UnusableSpecIsReported)
 
 // vpr
 
+// What the untyped vpr shows of value: its address as void*, a text's as
+// the text.
 template <class T>
 std::string shown(const char* label, const T& value, const char* spec)
 {
     Console con;
-    valio::vpr(con.out, label, &value, spec);
+    if constexpr (std::is_array_v<T>)
+        valio::vpr(con.out, label, static_cast<const char*>(value), spec);
+    else
+        valio::vpr(con.out, label, static_cast<const void*>(&value), spec);
     return con.written();
 }
 
@@ -178,8 +184,9 @@ TEST(Display, ReturnsTheResultOfTheLastWrite)
 {
     Console con;
     double x = 0.25;
-    EXPECT_EQ(valio::vpr(con.out, "x", &x, "lf"), 4);
-    EXPECT_EQ(valio::vpr(con.out, "x", &x, "q"), 10);
+    const void* untyped = &x;
+    EXPECT_EQ(valio::vpr(con.out, "x", untyped, "lf"), 4);
+    EXPECT_EQ(valio::vpr(con.out, "x", untyped, "q"), 10);
     EXPECT_EQ(con.written(), "x = 0.25cf ERROR\nvpr ERROR\n");
 }
 
@@ -201,7 +208,7 @@ TEST_P(Misfit, IsRefusedWithoutShowingTheValue)
 {
     double value = 0;
     Console con;
-    valio::vpr(con.out, "v", &value, GetParam().spec);
+    valio::vpr(con.out, "v", static_cast<const void*>(&value), GetParam().spec);
     EXPECT_EQ(con.written(), "vpr ERROR\n");
 }
 
@@ -342,7 +349,11 @@ INSTANTIATE_TEST_SUITE_P(
         // the literal text around the number is left alone
         DoubleCase{"TextAroundLeftAlone", 1234.5, "%.1lf mm (approx.)\n", "1,234.5 mm (approx.)\n"},
         DoubleCase{"DigitInTheUnits", 1234567.0, "lf m2", "1,234,567 m2"},
-        DoubleCase{"DigitInTheTextBefore", 1234.5, "No. 3: %.1lf", "No. 3: 1,234.5"}),
+        DoubleCase{"DigitInTheTextBefore", 1234.5, "No. 3: %.1lf", "No. 3: 1,234.5"},
+        // a hexadecimal rendering stays as printf gives it
+        DoubleCase{"HexFloatIsNotGrouped", 1234567.0, "%.0la lf", "0x1p+20 lf"},
+        DoubleCase{"SubnormalHexFloatIsNotGrouped", 5e-324, "%.0la lf", "0x0p-1022 lf"},
+        DoubleCase{"CapitalHexFloatIsNotGrouped", 1234567.0, "%.2A lf", "0X1.2DP+20 lf"}),
     CaseName());
 
 using FloatCase = Staged<float>;
@@ -427,7 +438,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Grouped{"DigitInTheTextBefore", "", 12345, "No. 5: %d", "No. 5: 12,345"},
                     Grouped{"DigitsInABareSpecsText", "", 123456, "d Nm x10", "123,456 Nm x10"},
                     Grouped{"LeftAlignedAfterAPercent", "", 1234, "%%5 %-7d|", "%5 1,234   |"},
-                    Grouped{"ZeroPaddedWithAVersion", "", 42, "%05d (v2.0)", "00,042 (v2.0)"}),
+                    Grouped{"ZeroPaddedWithAVersion", "", 42, "%05d (v2.0)", "00,042 (v2.0)"},
+                    // hexadecimal renderings stay as printf gives them; octal
+                    // digits come in whole groups of bits, and are grouped
+                    Grouped{"HexIsNotGrouped", "", 0xabc1234, "%x u", "abc1234 u"},
+                    Grouped{"CapitalHexIsNotGrouped", "", 0xabc1234, "%X u", "ABC1234 u"},
+                    Grouped{"AlternateHexIsNotGrouped", "", 0x1234567, "%#x u", "0x1234567 u"},
+                    Grouped{"LongHexIsNotGrouped", "", 0x12345678, "%lx lu", "12345678 lu"},
+                    Grouped{"OctalIsGrouped", "", 01234567, "%o u", "1,234,567 u"}),
     CaseName());
 
 }  // namespace

@@ -37,7 +37,7 @@ struct Entry {
 double enter(Console& con, const Entry& e)
 {
     auto run = [&](auto v) {
-        valio::vin(con.in, con.out, "L", &v, e.spec, e.dflt, e.units);
+        valio::vin(con.in, con.out, "L", static_cast<void*>(&v), e.spec, e.dflt, e.units);
         return static_cast<double>(v);
     };
     switch (valio::cf(e.spec)) {
@@ -121,7 +121,7 @@ TEST(Enter, EndOfInputStoresTheDefault)
 {
     Console con;
     double d = 9;
-    valio::vin(con.in, con.out, "d", &d, "lf", 0.25, "");
+    valio::vin(con.in, con.out, "d", static_cast<void*>(&d), "lf", 0.25, "");
     EXPECT_EQ(d, 0.25);
 }
 
@@ -129,7 +129,7 @@ TEST(Enter, LastLineWithoutNewlineIsAReply)
 {
     Console con("7");
     int i = 0;
-    valio::vin(con.in, con.out, "i", &i, "d", 3, "");
+    valio::vin(con.in, con.out, "i", static_cast<void*>(&i), "d", 3, "");
     EXPECT_EQ(i, 7);
 }
 
@@ -137,7 +137,7 @@ TEST(Enter, UnusableSpecReadsAndStoresNothing)
 {
     Console con("5\n");
     double d = 9;
-    valio::vin(con.in, con.out, "Label", &d, "x", 0.25, "");
+    valio::vin(con.in, con.out, "Label", static_cast<void*>(&d), "x", 0.25, "");
     EXPECT_EQ(con.written(), "Label [cf ERROR\nVIN ERROR\n");
     EXPECT_EQ(d, 9);
     EXPECT_EQ(con.unread(), "5\n");

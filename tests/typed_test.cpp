@@ -29,11 +29,11 @@ void expect_as_untyped(valio::spec_for<T> spec, double dflt, const std::string& 
     T a{};
     T b{};
     valio::vin(typed.in, typed.out, "v", a, spec, dflt, "mm");
-    valio::vin(untyped.in, untyped.out, "v", &b, spec.c_str(), dflt, "mm");
+    valio::vin(untyped.in, untyped.out, "v", static_cast<void*>(&b), spec.c_str(), dflt, "mm");
     EXPECT_EQ(a, stored);
     EXPECT_EQ(b, stored);
     valio::vpr(typed.out, "v", a, spec);
-    valio::vpr(untyped.out, "v", &b, spec.c_str());
+    valio::vpr(untyped.out, "v", static_cast<const void*>(&b), spec.c_str());
     EXPECT_EQ(typed.written(), untyped.written());
     EXPECT_EQ(typed.unread(), "next\n");
 }
@@ -141,17 +141,25 @@ TEST(Typed, RuntimeSpecThatMatches)
     EXPECT_EQ(d, 2.5);
 }
 
-TEST(Typed, PointersStillReachTheUntypedCalls)
+// An address of a typed variable, a char's apart, goes to the typed
+// front, and a spec in a variable is checked when the call is made; a
+// void* and a char* take the spec's word, as the untyped calls do.
+TEST(Typed, AddressesAreCheckedButVoidAndChar)
 {
     Console con("2.5\n");
     double d = 0;
     double* p = &d;
-    valio::vin(con.in, con.out, "d", p, "lf", 0.25, "");
-    valio::vpr(con.out, "d", p, "lf");
+    const char* spec = "lf";
+    EXPECT_EQ(valio::vin(con.in, con.out, "d", p, spec, 0.25, ""), valio::reply::given);
+    const char* an_ints = "d";
+    EXPECT_EQ(valio::vpr(con.out, "d", p, an_ints), -1);  // refused
+    void* untyped = &d;
+    valio::vpr(con.out, " d", untyped, spec);
     char text[valio::text_size] = "abc";
-    valio::vpr(con.out, " t", text, "s");
+    char* chars = text;
+    valio::vpr(con.out, " t", chars, "s");
     EXPECT_EQ(d, 2.5);
-    EXPECT_EQ(con.written(), "d [0.25] ? d = 2.5 t = abc");
+    EXPECT_EQ(con.written(), "d [0.25] ? vpr ERROR\n d = 2.5 t = abc");
 }
 
 }  // namespace

@@ -70,6 +70,8 @@ decltype(auto) with_value(std::int8_t t, const void* v, F&& f)
 // Whether a spec of class t fits a variable of class want.
 bool agrees(std::int8_t t, std::int8_t want)
 {
+    if (want == detail::chars)
+        return t == c_char || t == c_text;
     return t >= 0 && (want == detail::untyped || t == want);
 }
 
@@ -270,7 +272,9 @@ bool append_shown(std::string& text, const spec_reading& s, T v)
     } else if (!render(text, number, s, v)) {
         return false;
     }
-    if (detail::grouped(s.cls) && !engineered)
+    // A hexadecimal rendering stays as printf gives it: commas by the rule
+    // of decimal digits would split its letters from its digits.
+    if (detail::grouped(s.cls) && !engineered && !one_of(s.dir.conv, "xXaA"))
         group(text, number);
     if (s.newline && text.find('\n', start) == std::string::npos)
         text += '\n';
@@ -701,16 +705,23 @@ reply ask(Prompt& prompt, T& target, T dflt, const spec_reading& s, const char* 
     return r;
 }
 
+// A C text: a char array of size bytes, text_size when the caller gives no
+// size.  It shows at most its first size bytes, up to a NUL.
+struct CText {
+    char* text;
+    std::size_t size;
+};
+
 // A text reply replaces the text unless it is empty, and says whether it
-// did.  A C text takes at most text_size - 1 characters up to the first
-// NUL, a std::string the whole line.
-bool store_text(char* target, const Line& line)
+// did.  A C text takes at most size - 1 characters up to the first NUL, a
+// std::string the whole line.
+bool store_text(CText target, const Line& line)
 {
-    std::size_t n = std::min(std::strlen(line.text), text_size - 1);
+    std::size_t n = std::min(std::strlen(line.text), target.size - 1);
     if (n == 0)
         return false;
-    std::memcpy(target, line.text, n);
-    target[n] = '\0';
+    std::memcpy(target.text, line.text, n);
+    target.text[n] = '\0';
     return true;
 }
 
@@ -722,15 +733,19 @@ bool store_text(std::string& target, const Line& line)
     return true;
 }
 
-const char* c_str(const char* s) { return s; }
-const char* c_str(const std::string& s) { return s.c_str(); }
+std::string_view shown(CText t)
+{
+    const char* nul = static_cast<const char*>(std::memchr(t.text, '\0', t.size));
+    return {t.text, nul != nullptr ? static_cast<std::size_t>(nul - t.text) : t.size};
+}
+std::string_view shown(const std::string& s) { return s; }
 
 // Asks for a text: its current text is the default, and the units are
 // not shown.
 template <class Text>
 reply ask_text(Prompt& prompt, Text&& target)
 {
-    prompt.text += c_str(target);
+    prompt.text += shown(target);
     if (!write_prompt(prompt, ""))
         return reply::failed;
     Line line;
@@ -747,7 +762,16 @@ void report_unusable(std::FILE* out)
         put(out, "cf ERROR\n", false);
 }
 
+// A null label or units text is an empty one.
+const char* text_or_empty(const char* s) { return s != nullptr ? s : ""; }
+
 }  // namespace
+
+reply detail::refuse_null() noexcept
+{
+    errno = EINVAL;
+    return reply::refused;
+}
 
 reply detail::enter(std::FILE* in, std::FILE* out, const char* label, void* target,
                     std::int8_t want, const char* spec, double dflt, const char* units,
@@ -755,37 +779,60 @@ reply detail::enter(std::FILE* in, std::FILE* out, const char* label, void* targ
 {
     if (line != nullptr)
         *line = {};
+    if (in == nullptr || out == nullptr || target == nullptr || spec == nullptr)
+        return refuse_null();
     if (!usable(in) || !usable(out))
         return reply::refused;
     platform::CallSettings call;
     Prompt prompt{in, out, {}, line, call.ok()};
     spec_reading s = read_spec(spec);
-    if (!open_prompt(prompt, label, s, want))
+    if (!open_prompt(prompt, text_or_empty(label), s, want))
         return reply::refused;
     return with_type(s.cls, [&](auto type) {
         using T = typename decltype(type)::type;
         if constexpr (std::is_same_v<T, const char*>)
-            return ask_text(prompt, static_cast<char*>(target));
+            return ask_text(prompt, CText{static_cast<char*>(target), text_size});
         else
-            return ask(prompt, *static_cast<T*>(target), default_as<T>(dflt), s, units);
+            return ask(prompt, *static_cast<T*>(target), default_as<T>(dflt), s,
+                       text_or_empty(units));
     });
 }
 
 reply detail::enter(std::FILE* in, std::FILE* out, const char* label, std::string& target,
                     const char* spec) noexcept
 {
+    if (in == nullptr || out == nullptr || spec == nullptr)
+        return refuse_null();
     if (!usable(in) || !usable(out))
         return reply::refused;
     platform::CallSettings call;
     Prompt prompt{in, out, {}, nullptr, call.ok()};
-    if (!open_prompt(prompt, label, read_spec(spec), c_text))
+    if (!open_prompt(prompt, text_or_empty(label), read_spec(spec), c_text))
         return reply::refused;
     return ask_text(prompt, target);
 }
 
-int detail::show(std::FILE* out, const char* label, const void* value, std::int8_t want,
-                 const char* spec) noexcept
+reply detail::enter(std::FILE* in, std::FILE* out, const char* label, char* target,
+                    std::size_t size, const char* spec) noexcept
 {
+    if (in == nullptr || out == nullptr || target == nullptr || spec == nullptr || size == 0)
+        return refuse_null();
+    if (!usable(in) || !usable(out))
+        return reply::refused;
+    platform::CallSettings call;
+    Prompt prompt{in, out, {}, nullptr, call.ok()};
+    if (!open_prompt(prompt, text_or_empty(label), read_spec(spec), c_text))
+        return reply::refused;
+    return ask_text(prompt, CText{target, size});
+}
+
+int detail::show(std::FILE* out, const char* label, const void* value, std::int8_t want,
+                 const char* spec, bool typed) noexcept
+{
+    if (out == nullptr || value == nullptr || spec == nullptr) {
+        errno = EINVAL;
+        return -1;
+    }
     if (!usable(out))
         return -1;
     platform::CallSettings call;
@@ -794,22 +841,26 @@ int detail::show(std::FILE* out, const char* label, const void* value, std::int8
     spec_reading s = read_spec(spec);
     std::string text = s.cls < 0 ? "cf ERROR\n" : "";
     std::size_t error_end = text.size();
+    label = text_or_empty(label);
     if (*label != '\0')
         text.append(label).append(" = ");
     std::size_t start = text.size();
-    if (!agrees(s.cls, want) || !showable(s, s.cls) ||
-        !with_value(s.cls, value, [&](auto v) { return append_shown(text, s, v); })) {
+    bool refused = !agrees(s.cls, want) || !showable(s, s.cls);
+    if (refused || !with_value(s.cls, value, [&](auto v) { return append_shown(text, s, v); })) {
         text.resize(error_end);
         start = error_end;
         text += "vpr ERROR\n";
     }
-    return put(out, text, false) ? static_cast<int>(text.size() - start) : -1;
+    bool written = put(out, text, false);
+    if (written && refused && typed)
+        errno = EINVAL;
+    return written && !(refused && typed) ? static_cast<int>(text.size() - start) : -1;
 }
 
 std::int8_t cf(std::FILE* out, const char* spec) noexcept
 {
-    std::int8_t t = detail::read_spec(spec).cls;
-    if (t < 0)
+    std::int8_t t = spec != nullptr ? detail::read_spec(spec).cls : std::int8_t{-1};
+    if (t < 0 && out != nullptr)
         report_unusable(out);
     return t;
 }
@@ -818,6 +869,12 @@ std::int8_t cf(const char* spec) noexcept { return cf(stdout, spec); }
 
 int ndec(const void* value, const char* spec) noexcept
 {
+    if (value == nullptr || spec == nullptr) {
+        if (spec == nullptr)
+            report_unusable(stdout);
+        errno = EINVAL;
+        return 0;
+    }
     platform::CallSettings call;
     spec_reading s = detail::read_spec(spec);
     if (s.cls < 0)
@@ -835,29 +892,12 @@ int ndec(const void* value, const char* spec) noexcept
     });
 }
 
-int vpr(std::FILE* out, const char* label, const void* value, const char* spec) noexcept
-{
-    return detail::show(out, label, value, detail::untyped, spec);
-}
-
-int vpr(const char* label, const void* value, const char* spec) noexcept
-{
-    return detail::show(stdout, label, value, detail::untyped, spec);
-}
-
-void vin(std::FILE* in, std::FILE* out, const char* label, void* target, const char* spec,
-         double dflt, const char* units) noexcept
-{
-    detail::enter(in, out, label, target, detail::untyped, spec, dflt, units, nullptr);
-}
-
-void vin(const char* label, void* target, const char* spec, double dflt, const char* units) noexcept
-{
-    detail::enter(stdin, stdout, label, target, detail::untyped, spec, dflt, units, nullptr);
-}
-
 int flush(std::FILE* out) noexcept
 {
+    if (out == nullptr) {
+        errno = EINVAL;
+        return EOF;
+    }
     if (!usable(out))
         return EOF;
     return flush_buffer(out) ? 0 : EOF;
@@ -880,6 +920,7 @@ double valio::core::c_read_real(const char* text, char** end)
 
 // The C interface: the calls above under C names, the reply as C's enum.
 
+static_assert(VALIO_C_CHARS == valio::detail::chars);
 static_assert(VALIO_REPLY_GIVEN == static_cast<int>(valio::reply::given) &&
               VALIO_REPLY_DEFAULTED == static_cast<int>(valio::reply::defaulted) &&
               VALIO_REPLY_ENDED == static_cast<int>(valio::reply::ended) &&
@@ -915,3 +956,28 @@ valio_reply valio_vin(const char* label, void* target, const char* spec, double 
 }
 
 int valio_fflush(FILE* out) noexcept { return valio::flush(out); }
+
+valio_reply valio_fvin_text(FILE* in, FILE* out, const char* label, char* text, size_t size,
+                            const char* spec) noexcept
+{
+    return static_cast<valio_reply>(valio::detail::enter(in, out, label, text, size, spec));
+}
+
+valio_reply valio_vin_text(const char* label, char* text, size_t size, const char* spec) noexcept
+{
+    return valio_fvin_text(stdin, stdout, label, text, size, spec);
+}
+
+valio_reply valio_checked_fvin(FILE* in, FILE* out, const char* label, void* target, int cls,
+                               const char* spec, double dflt, const char* units) noexcept
+{
+    valio::reply r = valio::detail::enter(in, out, label, target, static_cast<std::int8_t>(cls),
+                                          spec, dflt, units, nullptr);
+    return static_cast<valio_reply>(r);
+}
+
+int valio_checked_fvpr(FILE* out, const char* label, const void* value, int cls,
+                       const char* spec) noexcept
+{
+    return valio::detail::show(out, label, value, static_cast<std::int8_t>(cls), spec, true);
+}

@@ -87,6 +87,10 @@ struct reply_line {
 // stdout or stderr when the program ends; other streams take flush()
 // before they are closed.
 
+// A null label or units text is an empty one.  A null spec, value, target
+// or stream is refused: vpr() returns -1 and vin() refused, errno EINVAL,
+// and nothing is read or written.
+
 // Classifies spec by the letters it contains.  When the class is negative,
 // first writes the line "cf ERROR".
 std::int8_t cf(const char* spec) noexcept;
@@ -96,11 +100,20 @@ std::int8_t cf(const char* spec) noexcept;
 // 1e-9.  Returns 0, reading nothing, for a spec of any other class.
 int ndec(const void* value, const char* spec) noexcept;
 
+// The untyped routines take the value's address as a void*, or as a char*,
+// which may be a char or a text, and take the spec's word for the type.
+// Any other pointer goes to the typed front below, which checks the spec.
+template <class P>
+concept untyped_address = std::is_pointer_v<std::remove_reference_t<P>> &&
+    (std::is_void_v<std::remove_pointer_t<std::remove_reference_t<P>>> ||
+     std::is_same_v<std::remove_cv_t<std::remove_pointer_t<std::remove_reference_t<P>>>, char>);
+
 // Writes "label = " (nothing when label is empty) and the value shown as
 // spec says; "vpr ERROR" instead when spec cannot show a value of its
 // class.  Returns the length of the value's text or of the error line, or
 // -1 when it could not be written (errno says why).
-int vpr(const char* label, const void* value, const char* spec) noexcept;
+template <untyped_address P>
+int vpr(const char* label, P&& value, const char* spec) noexcept;
 
 // Prompts "label [default units] ? ", reads one line and stores the reply
 // into target, or the default when the reply does not convert.  A text
@@ -109,8 +122,8 @@ int vpr(const char* label, const void* value, const char* spec) noexcept;
 // error count as an empty reply; after a read error the stream's error
 // indicator stays set and errno says why.  A line that a signal interrupts
 // is read on, and a non-blocking input is waited for.
-void vin(const char* label, void* target, const char* spec, double dflt,
-         const char* units) noexcept;
+template <untyped_address P>
+void vin(const char* label, P&& target, const char* spec, double dflt, const char* units) noexcept;
 
 // Writes out what waits in out's buffer, the program's text and valio's
 // alike, as valio writes its own: a write that a signal interrupts goes on,
@@ -120,8 +133,10 @@ int flush(std::FILE* out) noexcept;
 
 // The same on explicit streams; the forms above use stdin and stdout.
 std::int8_t cf(std::FILE* out, const char* spec) noexcept;
-int vpr(std::FILE* out, const char* label, const void* value, const char* spec) noexcept;
-void vin(std::FILE* in, std::FILE* out, const char* label, void* target, const char* spec,
+template <untyped_address P>
+int vpr(std::FILE* out, const char* label, P&& value, const char* spec) noexcept;
+template <untyped_address P>
+void vin(std::FILE* in, std::FILE* out, const char* label, P&& target, const char* spec,
          double dflt, const char* units) noexcept;
 
 // The typed front: the variable itself instead of its address, and a spec
@@ -129,7 +144,8 @@ void vin(std::FILE* in, std::FILE* out, const char* label, void* target, const c
 // literal spec is checked at compile time; one known only at run time is
 // passed as runtime(spec) and checked when the call is made, which then
 // reads, shows and stores nothing on a mismatch but writes "VIN ERROR" or
-// "vpr ERROR".  Its vin() tells what became of the reply:
+// "vpr ERROR", and vpr() returns -1.  Its vin() tells what became of the
+// reply:
 //
 //     double feed;
 //     valio::vin("Feed rate", feed, "lf", 0.15, "mm/rev");
@@ -142,6 +158,12 @@ void vin(std::FILE* in, std::FILE* out, const char* label, void* target, const c
 //     while (valio::vin("Another part (Y/N)", more, "c", 'N') == valio::reply::given &&
 //            more == 'Y')
 //         measure_part();
+//
+// An address of a variable that the typed front takes, but a char's, goes
+// to it too: vin("Feed rate", &feed, "lf", 0.15, "mm/rev") is checked as
+// the variable is, and there a spec known only at run time needs no
+// runtime(): it is checked when the call is made.  A char array is a text
+// of its own size.
 
 // The class of each variable type that the typed front takes: char,
 // std::string, short, unsigned short, int, unsigned, long, unsigned long,
@@ -155,6 +177,18 @@ concept typed_value = (class_of<T> >= 0);
 template <class T>
 concept typed_number = typed_value<T> && !std::is_same_v<T, std::string>;
 
+// The types whose variables go to the typed front by their address: all
+// but char, whose address may be a text's.
+template <class T>
+concept typed_address = typed_value<T> && !std::is_same_v<T, char>;
+
+// spec_of<T>, defined further down, is the spec of a variable of type T,
+// for a type whose size differs from one platform to the next:
+// spec_of<std::size_t> is "lu" where it is an unsigned long, "u" where it
+// is an unsigned int; where T is no type that valio takes (a long long, as
+// std::int64_t is on Windows and 32-bit platforms), using it does not
+// compile.
+
 // A spec known only at run time, for the typed front.
 struct runtime_spec {
     const char* text;
@@ -166,6 +200,12 @@ inline runtime_spec runtime(const char* spec) { return {spec}; }
 // literal is checked at compile time, the other when the call is made.
 template <class T>
 class spec_for;
+
+// A spec for a variable of type T given by its address: a literal is
+// checked at compile time, a spec in a variable or from runtime() when the
+// call is made.
+template <class T>
+class address_spec;
 
 template <typed_number T>
 reply vin(const char* label, T& target, spec_for<std::type_identity_t<T>> spec, double dflt,
@@ -195,11 +235,75 @@ inline reply vin(std::FILE* in, std::FILE* out, const char* label, std::string& 
                  spec_for<std::string> spec, double /*unused*/,
                  const char* /*unused*/ = "") noexcept;
 
+// A char array is a text that takes at most N - 1 characters of a reply;
+// as for an address, a spec in a variable is checked when the call is
+// made.
+template <std::size_t N>
+reply vin(const char* label, char (&target)[N], address_spec<std::string> spec, double = 0,
+          const char* = "") noexcept;
+template <std::size_t N>
+reply vin(std::FILE* in, std::FILE* out, const char* label, char (&target)[N],
+          address_spec<std::string> spec, double = 0, const char* = "") noexcept;
+
+// By the variable's address.
+template <typed_address T>
+reply vin(const char* label, T* target, address_spec<std::type_identity_t<T>> spec, double dflt,
+          const char* units = "") noexcept;
+template <typed_address T>
+reply vin(std::FILE* in, std::FILE* out, const char* label, T* target,
+          address_spec<std::type_identity_t<T>> spec, double dflt, const char* units = "") noexcept;
+
 template <typed_value T>
 int vpr(const char* label, const T& value, spec_for<std::type_identity_t<T>> spec) noexcept;
 template <typed_value T>
 int vpr(std::FILE* out, const char* label, const T& value,
         spec_for<std::type_identity_t<T>> spec) noexcept;
+
+// A char array, or a string literal, is a text; its spec is checked as for
+// an address.
+template <std::size_t N>
+int vpr(const char* label, const char (&value)[N], address_spec<std::string> spec) noexcept;
+template <std::size_t N>
+int vpr(std::FILE* out, const char* label, const char (&value)[N],
+        address_spec<std::string> spec) noexcept;
+
+// By the variable's address.
+template <typed_address T>
+int vpr(const char* label, const T* value, address_spec<std::type_identity_t<T>> spec) noexcept;
+template <typed_address T>
+int vpr(std::FILE* out, const char* label, const T* value,
+        address_spec<std::type_identity_t<T>> spec) noexcept;
+
+// A variable of a type that valio does not take, a const one for vin()
+// among them, is refused at compile time with one message that lists the
+// types it takes; so is an address of one, but void* and char*, which are
+// untyped.
+template <class T>
+concept untaken_variable = !typed_value<T> && !std::is_pointer_v<T> && !std::is_array_v<T>;
+template <class T>
+concept untaken_value = untaken_variable<std::remove_cv_t<T>>;
+template <class T>
+concept untaken_address =
+    !typed_address<T> && !untyped_address<T*> && !std::is_same_v<std::remove_cv_t<T>, std::FILE>;
+template <class T>
+concept untaken_shown_address = untaken_address<std::remove_cv_t<T>>;
+
+template <untaken_variable T, class... Rest>
+reply vin(const char* label, T& target, Rest&&... rest) noexcept;
+template <untaken_variable T, class... Rest>
+reply vin(std::FILE* in, std::FILE* out, const char* label, T& target, Rest&&... rest) noexcept;
+template <untaken_address T, class... Rest>
+reply vin(const char* label, T* target, Rest&&... rest) noexcept;
+template <untaken_address T, class... Rest>
+reply vin(std::FILE* in, std::FILE* out, const char* label, T* target, Rest&&... rest) noexcept;
+template <untaken_value T, class... Rest>
+int vpr(const char* label, const T& value, Rest&&... rest) noexcept;
+template <untaken_value T, class... Rest>
+int vpr(std::FILE* out, const char* label, const T& value, Rest&&... rest) noexcept;
+template <untaken_shown_address T, class... Rest>
+int vpr(const char* label, T* value, Rest&&... rest) noexcept;
+template <untaken_shown_address T, class... Rest>
+int vpr(std::FILE* out, const char* label, T* value, Rest&&... rest) noexcept;
 
 // ---------------------------------------------------------------------
 // The internals: not part of the interface, and free to change.  They are
@@ -532,9 +636,43 @@ constexpr bool showable(const spec_reading& s, std::int8_t t)
 }
 
 // Never defined: a compile-time spec check that fails calls one, and the
-// compiler names it in its error.
-void spec_does_not_name_the_type_of_the_variable();
+// compiler names it in its error: what the spec names, when that is not
+// the variable's type, or that it cannot show it.
+void spec_names_a_char_but_the_variable_is_not();
+void spec_names_a_text_but_the_variable_is_not();
+void spec_names_a_short_but_the_variable_is_not();
+void spec_names_an_unsigned_short_but_the_variable_is_not();
+void spec_names_an_int_but_the_variable_is_not();
+void spec_names_an_unsigned_int_but_the_variable_is_not();
+void spec_names_a_long_but_the_variable_is_not();
+void spec_names_an_unsigned_long_but_the_variable_is_not();
+void spec_names_a_float_but_the_variable_is_not();
+void spec_names_a_double_but_the_variable_is_not();
+void spec_names_no_type_at_all();
 void spec_is_not_one_directive_that_takes_the_variable();
+
+// Checks at compile time that spec names class want and can show it.
+consteval void check(const char* spec, std::int8_t want)
+{
+    spec_reading s = read_spec(spec);
+    if (s.cls != want) {
+        switch (s.cls) {
+        case c_char: spec_names_a_char_but_the_variable_is_not(); break;
+        case c_text: spec_names_a_text_but_the_variable_is_not(); break;
+        case c_short: spec_names_a_short_but_the_variable_is_not(); break;
+        case c_ushort: spec_names_an_unsigned_short_but_the_variable_is_not(); break;
+        case c_int: spec_names_an_int_but_the_variable_is_not(); break;
+        case c_uint: spec_names_an_unsigned_int_but_the_variable_is_not(); break;
+        case c_long: spec_names_a_long_but_the_variable_is_not(); break;
+        case c_ulong: spec_names_an_unsigned_long_but_the_variable_is_not(); break;
+        case c_float: spec_names_a_float_but_the_variable_is_not(); break;
+        case c_double: spec_names_a_double_but_the_variable_is_not(); break;
+        default: spec_names_no_type_at_all(); break;
+        }
+    }
+    if (!showable(s, want))
+        spec_is_not_one_directive_that_takes_the_variable();
+}
 
 // Reads a spec that must be known at compile time: one that is not fails
 // here, and the compiler names this function in its error.
@@ -543,16 +681,41 @@ consteval const char* spec_known_only_at_run_time_needs_valio_runtime(const char
     return spec;
 }
 
-// The class a target or value must have; untyped takes the spec's word.
+// The class a target or value must have; untyped takes the spec's word,
+// and chars a char's or a text's, as an untyped char* may be either.
 inline constexpr std::int8_t untyped = -1;
+inline constexpr std::int8_t chars = -2;
 
-// What the typed front calls, with the class its variable has.
+// What the typed front calls, with the class its variable has.  A text of
+// size bytes is a char array's; show() returns -1 for a refused spec when
+// typed.
 reply enter(std::FILE* in, std::FILE* out, const char* label, void* target, std::int8_t want,
             const char* spec, double dflt, const char* units, reply_line* line) noexcept;
 reply enter(std::FILE* in, std::FILE* out, const char* label, std::string& target,
             const char* spec) noexcept;
-int show(std::FILE* out, const char* label, const void* value, std::int8_t want,
-         const char* spec) noexcept;
+reply enter(std::FILE* in, std::FILE* out, const char* label, char* target, std::size_t size,
+            const char* spec) noexcept;
+int show(std::FILE* out, const char* label, const void* value, std::int8_t want, const char* spec,
+         bool typed) noexcept;
+reply refuse_null() noexcept;  // errno EINVAL
+
+template <class>
+inline constexpr bool never = false;
+
+// Stops the compiler where spec_of<T> is asked of a type that valio does
+// not take.
+template <class T>
+consteval const char* no_spec_names()
+{
+    static_assert(never<T>, "no valio spec names this type: valio takes char, std::string, short, "
+                            "unsigned short, int, unsigned, long, unsigned long, float and double");
+    return nullptr;
+}
+
+// A spec held in a pointer, not a literal, which is an array.
+template <class P>
+concept spec_pointer =
+    std::is_convertible_v<P, const char*> && !std::is_array_v<std::remove_reference_t<P>>;
 
 }  // namespace detail
 
@@ -577,6 +740,29 @@ inline constexpr std::int8_t class_of<float> = c_float;
 template <>
 inline constexpr std::int8_t class_of<double> = c_double;
 
+template <class T>
+inline constexpr const char* spec_of = detail::no_spec_names<T>();
+template <>
+inline constexpr const char* spec_of<char> = "c";
+template <>
+inline constexpr const char* spec_of<std::string> = "s";
+template <>
+inline constexpr const char* spec_of<short> = "hd";
+template <>
+inline constexpr const char* spec_of<unsigned short> = "hu";
+template <>
+inline constexpr const char* spec_of<int> = "d";
+template <>
+inline constexpr const char* spec_of<unsigned> = "u";
+template <>
+inline constexpr const char* spec_of<long> = "ld";
+template <>
+inline constexpr const char* spec_of<unsigned long> = "lu";
+template <>
+inline constexpr const char* spec_of<float> = "f";
+template <>
+inline constexpr const char* spec_of<double> = "lf";
+
 // The constructors are implicit, so that a spec converts at the call; the
 // literal is taken by reference, so that a variable is read inside, by the
 // function whose name tells to use valio::runtime.
@@ -587,12 +773,7 @@ public:
     consteval spec_for(const char* const& spec)
         : text_(detail::spec_known_only_at_run_time_needs_valio_runtime(spec))
     {
-        constexpr std::int8_t want = class_of<T>;
-        detail::spec_reading s = detail::read_spec(spec);
-        if (s.cls != want)
-            detail::spec_does_not_name_the_type_of_the_variable();
-        if (!detail::showable(s, want))
-            detail::spec_is_not_one_directive_that_takes_the_variable();
+        detail::check(spec, class_of<T>);
     }
     // cppcheck-suppress noExplicitConstructor
     spec_for(runtime_spec spec) : text_(spec.text) {}
@@ -602,6 +783,58 @@ public:
 private:
     const char* text_;
 };
+
+// A literal is an array, checked at compile time; a pointer, to a spec in
+// a variable, is checked when the call is made, as the untyped calls took
+// it.
+template <class T>
+class address_spec {
+public:
+    template <std::size_t N>
+    // cppcheck-suppress noExplicitConstructor
+    consteval address_spec(const char (&spec)[N])
+        : text_(detail::spec_known_only_at_run_time_needs_valio_runtime(spec))
+    {
+        detail::check(spec, class_of<T>);
+    }
+    template <detail::spec_pointer P>
+    // cppcheck-suppress noExplicitConstructor
+    address_spec(P&& spec) : text_(spec)
+    {
+    }
+    // cppcheck-suppress noExplicitConstructor
+    address_spec(runtime_spec spec) : text_(spec.text) {}
+
+    const char* c_str() const { return text_; }
+
+private:
+    const char* text_;
+};
+
+template <untyped_address P>
+int vpr(std::FILE* out, const char* label, P&& value, const char* spec) noexcept
+{
+    return detail::show(out, label, value, detail::untyped, spec, false);
+}
+
+template <untyped_address P>
+int vpr(const char* label, P&& value, const char* spec) noexcept
+{
+    return detail::show(stdout, label, value, detail::untyped, spec, false);
+}
+
+template <untyped_address P>
+void vin(std::FILE* in, std::FILE* out, const char* label, P&& target, const char* spec,
+         double dflt, const char* units) noexcept
+{
+    detail::enter(in, out, label, target, detail::untyped, spec, dflt, units, nullptr);
+}
+
+template <untyped_address P>
+void vin(const char* label, P&& target, const char* spec, double dflt, const char* units) noexcept
+{
+    detail::enter(stdin, stdout, label, target, detail::untyped, spec, dflt, units, nullptr);
+}
 
 template <typed_number T>
 reply vin(std::FILE* in, std::FILE* out, const char* label, T& target,
@@ -655,14 +888,47 @@ inline reply vin(const char* label, std::string& target, spec_for<std::string> s
     return vin(stdin, stdout, label, target, spec);
 }
 
+template <std::size_t N>
+reply vin(std::FILE* in, std::FILE* out, const char* label, char (&target)[N],
+          address_spec<std::string> spec, double /*unused*/, const char* /*unused*/) noexcept
+{
+    return detail::enter(in, out, label, target, N, spec.c_str());
+}
+
+template <std::size_t N>
+reply vin(const char* label, char (&target)[N], address_spec<std::string> spec, double /*unused*/,
+          const char* /*unused*/) noexcept
+{
+    return detail::enter(stdin, stdout, label, target, N, spec.c_str());
+}
+
+template <typed_address T>
+reply vin(std::FILE* in, std::FILE* out, const char* label, T* target,
+          address_spec<std::type_identity_t<T>> spec, double dflt, const char* units) noexcept
+{
+    if constexpr (std::is_same_v<T, std::string>)
+        return target != nullptr ? detail::enter(in, out, label, *target, spec.c_str())
+                                 : detail::refuse_null();
+    else
+        return detail::enter(in, out, label, target, class_of<T>, spec.c_str(), dflt, units,
+                             nullptr);
+}
+
+template <typed_address T>
+reply vin(const char* label, T* target, address_spec<std::type_identity_t<T>> spec, double dflt,
+          const char* units) noexcept
+{
+    return vin(stdin, stdout, label, target, spec, dflt, units);
+}
+
 template <typed_value T>
 int vpr(std::FILE* out, const char* label, const T& value,
         spec_for<std::type_identity_t<T>> spec) noexcept
 {
     if constexpr (std::is_same_v<T, std::string>)
-        return detail::show(out, label, value.c_str(), c_text, spec.c_str());
+        return detail::show(out, label, value.c_str(), c_text, spec.c_str(), true);
     else
-        return detail::show(out, label, &value, class_of<T>, spec.c_str());
+        return detail::show(out, label, &value, class_of<T>, spec.c_str(), true);
 }
 
 template <typed_value T>
@@ -670,6 +936,102 @@ int vpr(const char* label, const T& value, spec_for<std::type_identity_t<T>> spe
 {
     return vpr(stdout, label, value, spec);
 }
+
+template <std::size_t N>
+int vpr(std::FILE* out, const char* label, const char (&value)[N],
+        address_spec<std::string> spec) noexcept
+{
+    return detail::show(out, label, value, c_text, spec.c_str(), true);
+}
+
+template <std::size_t N>
+int vpr(const char* label, const char (&value)[N], address_spec<std::string> spec) noexcept
+{
+    return detail::show(stdout, label, value, c_text, spec.c_str(), true);
+}
+
+template <typed_address T>
+int vpr(std::FILE* out, const char* label, const T* value,
+        address_spec<std::type_identity_t<T>> spec) noexcept
+{
+    if constexpr (std::is_same_v<T, std::string>)
+        return detail::show(out, label, value == nullptr ? nullptr : value->c_str(), c_text,
+                            spec.c_str(), true);
+    else
+        return detail::show(out, label, value, class_of<T>, spec.c_str(), true);
+}
+
+template <typed_address T>
+int vpr(const char* label, const T* value, address_spec<std::type_identity_t<T>> spec) noexcept
+{
+    return vpr(stdout, label, value, spec);
+}
+
+// The types valio takes, as the refusals below say them.
+#define VALIO_TAKES_                                                                               \
+    "valio takes variables of types char, std::string, short, unsigned short, int, unsigned, "     \
+    "long, unsigned long, float and double (and vin() no const ones); pass another type as one "   \
+    "of those, or its address as void* with a spec that names its type"
+
+template <untaken_variable T, class... Rest>
+reply vin(const char* /*label*/, T& /*target*/, Rest&&... /*rest*/) noexcept
+{
+    static_assert(detail::never<T>, VALIO_TAKES_);
+    return reply::refused;
+}
+
+template <untaken_variable T, class... Rest>
+reply vin(std::FILE* /*in*/, std::FILE* /*out*/, const char* /*label*/, T& /*target*/,
+          Rest&&... /*rest*/) noexcept
+{
+    static_assert(detail::never<T>, VALIO_TAKES_);
+    return reply::refused;
+}
+
+template <untaken_address T, class... Rest>
+reply vin(const char* /*label*/, T* /*target*/, Rest&&... /*rest*/) noexcept
+{
+    static_assert(detail::never<T>, VALIO_TAKES_);
+    return reply::refused;
+}
+
+template <untaken_address T, class... Rest>
+reply vin(std::FILE* /*in*/, std::FILE* /*out*/, const char* /*label*/, T* /*target*/,
+          Rest&&... /*rest*/) noexcept
+{
+    static_assert(detail::never<T>, VALIO_TAKES_);
+    return reply::refused;
+}
+
+template <untaken_value T, class... Rest>
+int vpr(const char* /*label*/, const T& /*value*/, Rest&&... /*rest*/) noexcept
+{
+    static_assert(detail::never<T>, VALIO_TAKES_);
+    return -1;
+}
+
+template <untaken_value T, class... Rest>
+int vpr(std::FILE* /*out*/, const char* /*label*/, const T& /*value*/, Rest&&... /*rest*/) noexcept
+{
+    static_assert(detail::never<T>, VALIO_TAKES_);
+    return -1;
+}
+
+template <untaken_shown_address T, class... Rest>
+int vpr(const char* /*label*/, T* /*value*/, Rest&&... /*rest*/) noexcept
+{
+    static_assert(detail::never<T>, VALIO_TAKES_);
+    return -1;
+}
+
+template <untaken_shown_address T, class... Rest>
+int vpr(std::FILE* /*out*/, const char* /*label*/, T* /*value*/, Rest&&... /*rest*/) noexcept
+{
+    static_assert(detail::never<T>, VALIO_TAKES_);
+    return -1;
+}
+
+#undef VALIO_TAKES_
 
 }  // namespace VALIO_API
 

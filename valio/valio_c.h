@@ -17,6 +17,7 @@
 #define VALIO_VERSION_MINOR 2
 #define VALIO_VERSION_PATCH 0
 
+#include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
 
@@ -35,6 +36,10 @@ extern "C" {
 #else
 #define VALIO_C_NOEXCEPT
 #endif
+
+/* A null label or units text is an empty one; a null spec, value, target
+ * or stream is refused, errno EINVAL, and nothing is read or written:
+ * valio_vpr() returns -1 and valio_vin() VALIO_REPLY_REFUSED. */
 
 /* Conversion classes: the type of the variable that a spec describes.  A
  * negative class means the spec is unusable. */
@@ -107,8 +112,81 @@ VALIO_API int valio_fvpr(FILE* out, const char* label, const void* value,
 VALIO_API valio_reply valio_fvin(FILE* in, FILE* out, const char* label, void* target,
                                  const char* spec, double dflt, const char* units) VALIO_C_NOEXCEPT;
 
+/* A text of size bytes, a char array's: a reply is cut to size - 1
+ * characters and a NUL, and the default shown is the text up to a NUL or
+ * its size, whichever comes first.  Refused for a spec that is not a
+ * text's, a null text or a size of 0. */
+VALIO_API valio_reply valio_vin_text(const char* label, char* text, size_t size,
+                                     const char* spec) VALIO_C_NOEXCEPT;
+VALIO_API valio_reply valio_fvin_text(FILE* in, FILE* out, const char* label, char* text,
+                                      size_t size, const char* spec) VALIO_C_NOEXCEPT;
+
+/* What the checked front below calls, with the class of the variable that
+ * the address points to (VALIO_C_CHARS: a char or a text): a spec that
+ * names another class is refused, as "VIN ERROR" or "vpr ERROR", and
+ * nothing is stored; valio_checked_fvpr() then returns -1 where
+ * valio_fvpr() returns the length of the error line. */
+#define VALIO_C_CHARS (-2)
+VALIO_API valio_reply valio_checked_fvin(FILE* in, FILE* out, const char* label, void* target,
+                                         int cls, const char* spec, double dflt,
+                                         const char* units) VALIO_C_NOEXCEPT;
+VALIO_API int valio_checked_fvpr(FILE* out, const char* label, const void* value, int cls,
+                                 const char* spec) VALIO_C_NOEXCEPT;
+
 #ifdef __cplusplus
 }
+#endif
+
+/* The checked front, for C11 and later: valio_in(label, &x, spec, dflt,
+ * units) and valio_out(label, &x, spec) pass the class of what the address
+ * points to, so that a spec that names another type is refused when the
+ * call is made, and an address of a type that valio does not take does not
+ * compile.  A char* to valio_in is a char; a text goes to valio_vin_text()
+ * with its size.  valio_out shows a char* as the spec says, a char or a
+ * text, and returns -1 for a refused spec.  valio_fin and valio_fout take
+ * explicit streams. */
+#if !defined(__cplusplus) && defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+
+#define VALIO_STORED_CLASS_(p)                                                                     \
+    _Generic((p),                                                                                  \
+        char*: VALIO_C_CHAR,                                                                       \
+        short*: VALIO_C_SHORT,                                                                     \
+        unsigned short*: VALIO_C_USHORT,                                                           \
+        int*: VALIO_C_INT,                                                                         \
+        unsigned*: VALIO_C_UINT,                                                                   \
+        long*: VALIO_C_LONG,                                                                       \
+        unsigned long*: VALIO_C_ULONG,                                                             \
+        float*: VALIO_C_FLOAT,                                                                     \
+        double*: VALIO_C_DOUBLE)
+
+#define VALIO_SHOWN_CLASS_(p)                                                                      \
+    _Generic((p),                                                                                  \
+        char*: VALIO_C_CHARS,                                                                      \
+        const char*: VALIO_C_CHARS,                                                                \
+        short*: VALIO_C_SHORT,                                                                     \
+        const short*: VALIO_C_SHORT,                                                               \
+        unsigned short*: VALIO_C_USHORT,                                                           \
+        const unsigned short*: VALIO_C_USHORT,                                                     \
+        int*: VALIO_C_INT,                                                                         \
+        const int*: VALIO_C_INT,                                                                   \
+        unsigned*: VALIO_C_UINT,                                                                   \
+        const unsigned*: VALIO_C_UINT,                                                             \
+        long*: VALIO_C_LONG,                                                                       \
+        const long*: VALIO_C_LONG,                                                                 \
+        unsigned long*: VALIO_C_ULONG,                                                             \
+        const unsigned long*: VALIO_C_ULONG,                                                       \
+        float*: VALIO_C_FLOAT,                                                                     \
+        const float*: VALIO_C_FLOAT,                                                               \
+        double*: VALIO_C_DOUBLE,                                                                   \
+        const double*: VALIO_C_DOUBLE)
+
+#define valio_fin(in, out, label, p, spec, dflt, units)                                            \
+    valio_checked_fvin((in), (out), (label), (p), VALIO_STORED_CLASS_(p), (spec), (dflt), (units))
+#define valio_in(label, p, spec, dflt, units) valio_fin(stdin, stdout, label, p, spec, dflt, units)
+#define valio_fout(out, label, p, spec)                                                            \
+    valio_checked_fvpr((out), (label), (p), VALIO_SHOWN_CLASS_(p), (spec))
+#define valio_out(label, p, spec) valio_fout(stdout, label, p, spec)
+
 #endif
 
 #endif

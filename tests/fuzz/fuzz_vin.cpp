@@ -14,13 +14,13 @@ template <class T>
 void enter(std::FILE* in, const char* spec, double dflt)
 {
     T v{};
-    valio::vin(in, sink(), "v", &v, spec, dflt, "mm");
+    valio::vin(in, sink(), "v", static_cast<void*>(&v), spec, dflt, "mm");
 }
 
 void enter_text(std::FILE* in, const char* spec)
 {
     char text[valio::text_size] = "abc";
-    valio::vin(in, sink(), "v", text, spec, 0, "mm");
+    valio::vin(in, sink(), "v", static_cast<char*>(text), spec, 0, "mm");
     if (std::memchr(text, '\0', sizeof text) == nullptr)
         __builtin_trap();
     std::rewind(in);
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case valio::c_double: enter<double>(in, s, dflt); break;
     default: {
         double untouched = 0;  // an unusable spec reads and stores nothing
-        valio::vin(in, sink(), "v", &untouched, s, dflt, "mm");
+        valio::vin(in, sink(), "v", static_cast<void*>(&untouched), s, dflt, "mm");
         break;
     }
     }

@@ -19,7 +19,7 @@ void show(const Bytes& value, const char* spec)
 {
     T v;
     std::memcpy(&v, value.b, sizeof v);
-    valio::vpr(sink(), "v", &v, spec);
+    valio::vpr(sink(), "v", static_cast<const void*>(&v), spec);
     if constexpr (std::is_floating_point_v<T>) {
         int n = valio::ndec(&v, spec);
         if (n < 0 || n > 10)
