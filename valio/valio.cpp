@@ -697,11 +697,11 @@ reply ask(Prompt& prompt, T& target, T dflt, const spec_reading& s, const char* 
     reply r = read_line(prompt.in, line);
     T got{};
     // An empty line converts nothing in any class.
-    Scanned scanned = r == reply::given && line.len > 0 ? scan(line.text, got) : Scanned{};
-    if (r == reply::given && (scanned.used == 0 || scanned.out_of_range))
+    Scanned took = r == reply::given && line.len > 0 ? scan(line.text, got) : Scanned{};
+    if (r == reply::given && (took.used == 0 || took.out_of_range))
         r = reply::defaulted;
     target = r == reply::given ? got : dflt;
-    give_line(prompt, line, scanned);
+    give_line(prompt, line, took);
     return r;
 }
 
@@ -721,6 +721,7 @@ bool store_text(CText target, const Line& line)
     if (n == 0)
         return false;
     std::memcpy(target.text, line.text, n);
+    // cppcheck-suppress unreadVariable  ; the caller's array, through the pointer
     target.text[n] = '\0';
     return true;
 }

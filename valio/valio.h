@@ -239,11 +239,12 @@ inline reply vin(std::FILE* in, std::FILE* out, const char* label, std::string& 
 // as for an address, a spec in a variable is checked when the call is
 // made.
 template <std::size_t N>
-reply vin(const char* label, char (&target)[N], address_spec<std::string> spec, double = 0,
-          const char* = "") noexcept;
+reply vin(const char* label, char (&target)[N], address_spec<std::string> spec,
+          double /*unused*/ = 0, const char* /*unused*/ = "") noexcept;
 template <std::size_t N>
 reply vin(std::FILE* in, std::FILE* out, const char* label, char (&target)[N],
-          address_spec<std::string> spec, double = 0, const char* = "") noexcept;
+          address_spec<std::string> spec, double /*unused*/ = 0,
+          const char* /*unused*/ = "") noexcept;
 
 // By the variable's address.
 template <typed_address T>
@@ -712,10 +713,11 @@ consteval const char* no_spec_names()
     return nullptr;
 }
 
-// A spec held in a pointer, not a literal, which is an array.
+// A spec held in a pointer, not a literal, which is an array and takes the
+// constructor that checks it at compile time.
 template <class P>
 concept spec_pointer =
-    std::is_convertible_v<P, const char*> && !std::is_array_v<std::remove_reference_t<P>>;
+    std::is_same_v<P, const char*> || std::is_same_v<P, char*> || std::is_same_v<P, std::nullptr_t>;
 
 }  // namespace detail
 
@@ -799,7 +801,7 @@ public:
     }
     template <detail::spec_pointer P>
     // cppcheck-suppress noExplicitConstructor
-    address_spec(P&& spec) : text_(spec)
+    address_spec(P spec) : text_(spec)
     {
     }
     // cppcheck-suppress noExplicitConstructor
