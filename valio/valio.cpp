@@ -799,18 +799,30 @@ reply detail::enter(std::FILE* in, std::FILE* out, const char* label, void* targ
     });
 }
 
+namespace {
+
+// Asks for the text of a typed target, a std::string or a C text of its
+// size, whose streams and spec are not null.
+template <class Text>
+reply enter_text(std::FILE* in, std::FILE* out, const char* label, const char* spec, Text&& target)
+{
+    if (!usable(in) || !usable(out))
+        return reply::refused;
+    platform::CallSettings call;
+    Prompt prompt{in, out, {}, nullptr, call.ok()};
+    if (!open_prompt(prompt, text_or_empty(label), detail::read_spec(spec), c_text))
+        return reply::refused;
+    return ask_text(prompt, target);
+}
+
+}  // namespace
+
 reply detail::enter(std::FILE* in, std::FILE* out, const char* label, std::string& target,
                     const char* spec) noexcept
 {
     if (in == nullptr || out == nullptr || spec == nullptr)
         return refuse_null();
-    if (!usable(in) || !usable(out))
-        return reply::refused;
-    platform::CallSettings call;
-    Prompt prompt{in, out, {}, nullptr, call.ok()};
-    if (!open_prompt(prompt, text_or_empty(label), read_spec(spec), c_text))
-        return reply::refused;
-    return ask_text(prompt, target);
+    return enter_text(in, out, label, spec, target);
 }
 
 reply detail::enter(std::FILE* in, std::FILE* out, const char* label, char* target,
@@ -818,13 +830,7 @@ reply detail::enter(std::FILE* in, std::FILE* out, const char* label, char* targ
 {
     if (in == nullptr || out == nullptr || target == nullptr || spec == nullptr || size == 0)
         return refuse_null();
-    if (!usable(in) || !usable(out))
-        return reply::refused;
-    platform::CallSettings call;
-    Prompt prompt{in, out, {}, nullptr, call.ok()};
-    if (!open_prompt(prompt, text_or_empty(label), read_spec(spec), c_text))
-        return reply::refused;
-    return ask_text(prompt, CText{target, size});
+    return enter_text(in, out, label, spec, CText{target, size});
 }
 
 int detail::show(std::FILE* out, const char* label, const void* value, std::int8_t want,
