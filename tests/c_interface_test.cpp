@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "case_name.h"
+#include "classes.h"
 #include "console.h"
 #include "valio/valio.h"
 
@@ -51,17 +52,8 @@ void expect_alike(const Call& c, T dflt_target)
 TEST_P(CInterface, DoesWhatTheCppCallsDo)
 {
     const Call& c = GetParam();
-    switch (valio::cf(c.spec)) {
-    case valio::c_char: expect_alike(c, '?'); break;
-    case valio::c_short: expect_alike(c, short{0}); break;
-    case valio::c_ushort: expect_alike(c, static_cast<unsigned short>(0)); break;
-    case valio::c_int: expect_alike(c, 0); break;
-    case valio::c_uint: expect_alike(c, 0u); break;
-    case valio::c_long: expect_alike(c, 0L); break;
-    case valio::c_ulong: expect_alike(c, 0UL); break;
-    case valio::c_float: expect_alike(c, 0.0f); break;
-    default: expect_alike(c, 0.0); break;
-    }
+    with_number_type(valio::cf(c.spec),
+                     [&](auto type) { expect_alike(c, typename decltype(type)::type{}); });
 }
 
 INSTANTIATE_TEST_SUITE_P(

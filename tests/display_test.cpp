@@ -4,6 +4,7 @@
 #include "valio/valio.h"
 
 #include "case_name.h"
+#include "classes.h"
 #include "console.h"
 
 #include <cmath>
@@ -395,17 +396,10 @@ class IntegerGrouping : public testing::TestWithParam<Grouped> {};
 TEST_P(IntegerGrouping, Show)
 {
     const Grouped& c = GetParam();
-    std::string text;
-    switch (valio::cf(c.spec)) {
-    case valio::c_char: text = shown(c.label, static_cast<char>(c.value), c.spec); break;
-    case valio::c_short: text = shown(c.label, static_cast<short>(c.value), c.spec); break;
-    case valio::c_ushort:
-        text = shown(c.label, static_cast<unsigned short>(c.value), c.spec);
-        break;
-    case valio::c_int: text = shown(c.label, static_cast<int>(c.value), c.spec); break;
-    case valio::c_uint: text = shown(c.label, static_cast<unsigned>(c.value), c.spec); break;
-    default: text = shown(c.label, static_cast<long>(c.value), c.spec); break;
-    }
+    std::string text = with_number_type(valio::cf(c.spec), [&](auto type) {
+        using T = typename decltype(type)::type;
+        return shown(c.label, static_cast<T>(c.value), c.spec);
+    });
     EXPECT_EQ(text, c.text);
 }
 

@@ -3,6 +3,7 @@
 #include "valio/valio.h"
 
 #include "case_name.h"
+#include "classes.h"
 #include "console.h"
 
 #include <cerrno>
@@ -40,17 +41,8 @@ double enter(Console& con, const Entry& e)
         valio::vin(con.in, con.out, "L", static_cast<void*>(&v), e.spec, e.dflt, e.units);
         return static_cast<double>(v);
     };
-    switch (valio::cf(e.spec)) {
-    case valio::c_char: return run(char{'?'});
-    case valio::c_short: return run(short{0});
-    case valio::c_ushort: return run(static_cast<unsigned short>(0));
-    case valio::c_int: return run(0);
-    case valio::c_uint: return run(0u);
-    case valio::c_long: return run(0L);
-    case valio::c_ulong: return run(0ul);
-    case valio::c_float: return run(0.0f);
-    default: return run(0.0);
-    }
+    return with_number_type(valio::cf(e.spec),
+                            [&](auto type) { return run(typename decltype(type)::type{}); });
 }
 
 class Enter : public testing::TestWithParam<Entry> {};
@@ -286,16 +278,8 @@ void expect_range(const Ranged& c)
 TEST_P(Range, BeyondTheTypeKeepsTheDefault)
 {
     const Ranged& c = GetParam();
-    switch (valio::cf(c.spec)) {
-    case valio::c_short: return expect_range<short>(c);
-    case valio::c_ushort: return expect_range<unsigned short>(c);
-    case valio::c_int: return expect_range<int>(c);
-    case valio::c_uint: return expect_range<unsigned>(c);
-    case valio::c_long: return expect_range<long>(c);
-    case valio::c_ulong: return expect_range<unsigned long>(c);
-    case valio::c_float: return expect_range<float>(c);
-    default: return expect_range<double>(c);
-    }
+    with_number_type(valio::cf(c.spec),
+                     [&](auto type) { expect_range<typename decltype(type)::type>(c); });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -497,14 +481,8 @@ TEST_P(ReplyLine, TellsHowMuchOfTheLineWasUsed)
     auto run = [&](auto v) {
         return valio::vin(con.in, con.out, "v", v, valio::runtime(u.spec), 7, "", line);
     };
-    valio::reply r{};
-    switch (valio::cf(u.spec)) {
-    case valio::c_char: r = run(char{}); break;
-    case valio::c_int: r = run(0); break;
-    case valio::c_ulong: r = run(0UL); break;
-    case valio::c_float: r = run(0.0f); break;
-    default: r = run(0.0); break;
-    }
+    valio::reply r = with_number_type(
+        valio::cf(u.spec), [&](auto type) { return run(typename decltype(type)::type{}); });
     EXPECT_EQ(r, u.r);
     EXPECT_EQ(std::string(line.text, line.length), u.line);
     EXPECT_EQ(line.text[line.length], '\0');

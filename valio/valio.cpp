@@ -27,28 +27,9 @@ namespace {
 
 using detail::one_of;
 using detail::spec_reading;
+using detail::with_type;
 
 // Classes and types
-
-// The type of class t's values, as f is called with it, in a
-// std::type_identity: char, const char* for a text, short, unsigned short,
-// int, unsigned, long, unsigned long, float or double.  t is a class.
-template <class F>
-decltype(auto) with_type(std::int8_t t, F&& f)
-{
-    switch (t) {
-    case c_char: return f(std::type_identity<char>{});
-    case c_text: return f(std::type_identity<const char*>{});
-    case c_short: return f(std::type_identity<short>{});
-    case c_ushort: return f(std::type_identity<unsigned short>{});
-    case c_int: return f(std::type_identity<int>{});
-    case c_uint: return f(std::type_identity<unsigned>{});
-    case c_long: return f(std::type_identity<long>{});
-    case c_ulong: return f(std::type_identity<unsigned long>{});
-    case c_float: return f(std::type_identity<float>{});
-    default: return f(std::type_identity<double>{});
-    }
-}
 
 // The value at v, of type T: a text is its own address.
 template <class T>

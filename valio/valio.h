@@ -682,6 +682,26 @@ consteval const char* spec_known_only_at_run_time_needs_valio_runtime(const char
     return spec;
 }
 
+// Calls f with the type of class t's values, in a std::type_identity:
+// char, const char* for a text, short, unsigned short, int, unsigned, long,
+// unsigned long, float or double.  t is a class.
+template <class F>
+constexpr decltype(auto) with_type(std::int8_t t, F&& f)
+{
+    switch (t) {
+    case c_char: return f(std::type_identity<char>{});
+    case c_text: return f(std::type_identity<const char*>{});
+    case c_short: return f(std::type_identity<short>{});
+    case c_ushort: return f(std::type_identity<unsigned short>{});
+    case c_int: return f(std::type_identity<int>{});
+    case c_uint: return f(std::type_identity<unsigned>{});
+    case c_long: return f(std::type_identity<long>{});
+    case c_ulong: return f(std::type_identity<unsigned long>{});
+    case c_float: return f(std::type_identity<float>{});
+    default: return f(std::type_identity<double>{});
+    }
+}
+
 // The class a target or value must have; untyped takes the spec's word,
 // and chars a char's or a text's, as an untyped char* may be either.
 inline constexpr std::int8_t untyped = -1;
