@@ -118,7 +118,7 @@ if [ -e "$prefix/lib/libvalio.so" ]; then
 	soname=$(objdump -p "$prefix/lib/libvalio.so" | awk '$1 == "SONAME" { print $2 }')
 	[ "$soname" = "libvalio.so.${version%.*}" ] || fail "soname $soname for version $version"
 	exported=$(nm -D --defined-only -C "$prefix/lib/libvalio.so" | cut -d' ' -f3-)
-	others=$(grep -vE '^(valio::|valio_[a-z]+$)' <<<"$exported" || true)
+	others=$(grep -vE '^(valio::|valio_[a-z_]+$)' <<<"$exported" || true)
 	[ -z "$others" ] || fail "libvalio.so exports more than valio's API: $others"
 	for f in cf ndec vpr vin; do
 		grep -q "^valio::$f(" <<<"$exported" || fail "libvalio.so does not export valio::$f"
