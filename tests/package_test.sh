@@ -120,8 +120,11 @@ if [ -e "$prefix/lib/libvalio.so" ]; then
 	exported=$(nm -D --defined-only -C "$prefix/lib/libvalio.so" | cut -d' ' -f3-)
 	others=$(grep -vE '^(valio::|valio_[a-z_]+$)' <<<"$exported" || true)
 	[ -z "$others" ] || fail "libvalio.so exports more than valio's API: $others"
-	for f in cf ndec vpr vin; do
+	# In C++ the header's templates and inline calls reach the rest.
+	for f in cf ndec flush detail::show detail::enter; do
 		grep -q "^valio::$f(" <<<"$exported" || fail "libvalio.so does not export valio::$f"
+	done
+	for f in cf ndec vpr vin; do
 		grep -qx "valio_$f" <<<"$exported" || fail "libvalio.so does not export valio_$f"
 		[ "$f" = ndec ] || grep -qx "valio_f$f" <<<"$exported" || fail "libvalio.so does not export valio_f$f"
 	done
