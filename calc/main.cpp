@@ -80,8 +80,8 @@ bool datagram_socket()
     return getsockopt(STDIN_FILENO, SOL_SOCKET, SO_TYPE, &type, &len) == 0 && type != SOCK_STREAM;
 }
 
-// Waits until standard input has something to read, where it was left
-// non-blocking; false, errno saying why, when poll() fails.
+// Waits until standard input has something to read; false, errno saying
+// why, when poll() fails.
 bool wait_for_input()
 {
     pollfd ready = {STDIN_FILENO, POLLIN, 0};
@@ -137,11 +137,13 @@ private:
     }
 
     // Copies what the pipe holds into seen_, waiting until it holds
-    // something; false at its end (ended_) or when that fails.
+    // something; false at its end (ended_) or when that fails.  tee()
+    // honours a pipe left non-blocking on some kernels and not on others,
+    // so it never blocks here, and an empty pipe is waited for with poll().
     bool look()
     {
         ssize_t n = 0;
-        while ((n = tee(STDIN_FILENO, copy_[1], pipe_size, 0)) < 0)
+        while ((n = tee(STDIN_FILENO, copy_[1], pipe_size, SPLICE_F_NONBLOCK)) < 0)
             if (errno != EINTR && !(errno == EAGAIN && wait_for_input()))
                 return false;
         ended_ = n == 0;
