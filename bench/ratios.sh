@@ -116,12 +116,15 @@ cp "$bin" "$work/calc-copy"
 peak_kb() {
 	local best='' kb
 	for _ in 1 2 3 4 5; do
+		# time writes to a file of its own: the program's notes go to
+		# standard error
 		if [ "${3:-}" = pipe ]; then
 			# shellcheck disable=SC2002  # a pipe, not a file, on purpose
-			kb=$( { cat "$2" | env -i /usr/bin/time -f %M "$1" >/dev/null; } 2>&1)
+			cat "$2" | env -i /usr/bin/time -o "$work/kb" -f %M "$1" >/dev/null 2>&1
 		else
-			kb=$( { env -i /usr/bin/time -f %M "$1" <"$2" >/dev/null; } 2>&1)
+			env -i /usr/bin/time -o "$work/kb" -f %M "$1" <"$2" >/dev/null 2>&1
 		fi
+		kb=$(cat "$work/kb")
 		[ -z "$best" ] || [ "$kb" -lt "$best" ] && best=$kb
 	done
 	echo "$best"

@@ -27,7 +27,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -64,12 +63,24 @@ bool blank(const char* s, std::size_t n)
     return std::all_of(s, s + n, [](char c) { return c == ' ' || c == '\t'; });
 }
 
-// A value as it was used: the shortest text that reads back as it, so that
-// 1e-10 is not told as 0.
+// A value as it was used: with the fewest significant digits that read
+// back as it, so that 1e-10 is not told as 0, in fixed notation but for
+// the very small and the very large.  17 digits read back as any double.
 std::string exact(double v)
 {
     char text[64];
-    return {text, std::to_chars(std::begin(text), std::end(text), v).ptr};
+    int digits = 1;
+    for (; digits < 17; digits++) {
+        std::snprintf(text, sizeof text, "%.*e", digits - 1, v);
+        if (std::strtod(text, nullptr) == v || !std::isfinite(v))
+            break;
+    }
+    std::snprintf(text, sizeof text, "%.*e", digits - 1, v);
+    const char* e = std::strchr(text, 'e');
+    int exponent = e != nullptr ? std::atoi(e + 1) : 0;
+    if (std::isfinite(v) && exponent > -5 && exponent < 17)
+        std::snprintf(text, sizeof text, "%.*f", std::max(0, digits - 1 - exponent), v);
+    return text;
 }
 
 // A measurement: how the prompt asks for it, the name it gives it, its
@@ -113,23 +124,25 @@ std::string keeping_defaults(std::size_t i)
 void note_reply(std::FILE* err, const Measurement& what, valio::reply r,
                 const valio::reply_line& line, double v)
 {
-    std::string name = std::string(what.name) + ": ";
+    auto say = [&](const std::string& what_became) {
+        note(err, std::string(what.name).append(": ").append(what_became));
+    };
+    auto quoted = [&] { return std::string("'").append(printable(line)).append("'"); };
+    auto kept = [&] {
+        return std::string("; the default ").append(exact(what.dflt)).append(" is kept");
+    };
     if (line.cut)
-        note(err, name + "the reply is longer than 4,096 characters; only its start was read");
-    std::string reply = "'";
-    reply.append(printable(line)).append("'");
-    std::string kept = "; the default ";
-    kept.append(exact(what.dflt)).append(" is kept");
+        say("the reply is longer than 4,096 characters; only its start was read");
     if (line.out_of_range) {
-        note(err, name + reply + " is beyond the range of a double" + kept);
+        say(quoted() + " is beyond the range of a double" + kept());
     } else if (r == valio::reply::defaulted && !blank(line.text, line.length)) {
-        note(err, name + reply + " is not a number" + kept);
+        say(quoted() + " is not a number" + kept());
     } else if (r == valio::reply::given) {
         char* number = nullptr;
         std::strtod(line.text, &number);
         auto in_number = static_cast<std::size_t>(number - line.text);
         if (in_number < line.used || !blank(line.text + line.used, line.length - line.used))
-            note(err, name + "read " + reply + " as " + exact(v));
+            say("read " + quoted() + " as " + exact(v));
     }
 }
 

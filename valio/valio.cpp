@@ -759,8 +759,11 @@ reply detail::enter(std::FILE* in, std::FILE* out, const char* label, void* targ
                     std::int8_t want, const char* spec, double dflt, const char* units,
                     reply_line* line) noexcept
 {
-    if (line != nullptr)
-        *line = {};
+    if (line != nullptr) {
+        line->text[0] = '\0';
+        line->length = line->used = 0;
+        line->cut = line->out_of_range = false;
+    }
     if (in == nullptr || out == nullptr || target == nullptr || spec == nullptr)
         return refuse_null();
     if (!usable(in) || !usable(out))
