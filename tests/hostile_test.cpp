@@ -383,6 +383,26 @@ TEST(Output, WritesThatSignalsInterruptGoOn)
 #endif
 }
 
+// A text longer than the pipe holds goes out in parts, each write taking
+// what the pipe has room for, and comes whole.
+TEST(Output, TextLongerThanThePipeGoesOutInParts)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows pipes do not take O_NONBLOCK";
+#else
+    SmallPipe p;
+    fcntl(p.fd[1], F_SETFL, fcntl(p.fd[1], F_GETFL) | O_NONBLOCK);
+    std::string got;
+    std::thread reader([&] { got = read_slowly(p.fd[0]); });
+    std::string label(50000, 'x');
+    EXPECT_EQ(valio::vpr(p.out, label.c_str(), short{1}, "hd\n"), 2);
+    EXPECT_EQ(valio::flush(p.out), 0);
+    std::fclose(p.out);
+    reader.join();
+    EXPECT_EQ(got, label + " = 1\n");
+#endif
+}
+
 // A reader that leaves while lines wait in the buffer: the write that
 // finds it gone fails with the reason, and what it read came in order.
 TEST(Output, ReaderThatLeavesIsTold)
@@ -470,27 +490,32 @@ TEST(Output, TerminalHasEachTextWhenTheCallReturns)
 }
 
 // Threads that share an output each write their texts whole.
+// Their labels are of lengths that make texts cross the ends of the
+// stream's buffer here and there.
 TEST(Output, ThreadsSharingAnOutputWriteWholeTexts)
 {
     std::FILE* out = own_tmpfile();
-    const std::string label(200, 'a');
+    auto label = [](char mark) { return std::string(200 + 37 * (mark - 'w'), mark); };
     auto write = [&](char mark) {
-        std::string l = label + mark;
-        for (int i = 0; i < 2000; i++)
+        std::string l = label(mark);
+        for (int i = 0; i < 5000; i++)
             valio::vpr(out, l.c_str(), 1234567, "d\n");
     };
-    std::thread other(write, 'x');
-    write('y');
-    other.join();
+    std::vector<std::thread> others;
+    for (char mark : {'x', 'y', 'z'})
+        others.emplace_back(write, mark);
+    write('w');
+    for (std::thread& t : others)
+        t.join();
     std::rewind(out);
     char line[512];
     int count = 0;
     while (std::fgets(line, sizeof line, out) != nullptr) {
         std::string s = line;
-        EXPECT_TRUE(s == label + "x = 1,234,567\n" || s == label + "y = 1,234,567\n") << s;
+        EXPECT_EQ(s, label(s[0]) + " = 1,234,567\n");
         count++;
     }
-    EXPECT_EQ(count, 4000);
+    EXPECT_EQ(count, 20000);
     std::fclose(out);
 }
 
