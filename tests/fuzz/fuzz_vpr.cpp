@@ -51,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case valio::c_ulong: show<unsigned long>(value, s); break;
     case valio::c_float: show<float>(value, s); break;
     case valio::c_double: show<double>(value, s); break;
-    default: valio::vpr(sink(), "v", value.b, s); break;  // unusable: nothing is read
+    default:
+        valio::vpr(sink(), "v", static_cast<const void*>(value.b), s);
+        break;  // unusable: nothing is read
     }
     // The typed front must refuse a spec of another class before reading.
     valio::vpr(sink(), "v", leading<double>(data, size), valio::runtime(s));
