@@ -121,6 +121,20 @@ INSTANTIATE_TEST_SUITE_P(
              "2.5\n"}),
     CaseName());
 
+// ndec reports an unusable spec on standard output, as cf does: a null
+// spec is one, a null value is not.
+TEST(NullArgument, OfNdecIsReportedAsCfReportsIt)
+{
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    errno = 0;
+    EXPECT_EQ(valio::ndec(nullptr, "lf"), 0);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(valio::ndec(&x, nullptr), 0);
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "cf ERROR\n");
+}
+
 // A char array is a text of its own size: the reply is cut to fit it, and
 // a default that fills it to its end, without a NUL, is shown to there.
 TEST(Text, OfACharArrayTakesNoMoreThanItsSize)
