@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+
+#include <cstring>
 #else
 #include <fcntl.h>
 #include <poll.h>
@@ -20,12 +22,17 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "console_window.h"
 #include "roller.h"
 #include "valio/valio.h"
 
 namespace {
 
 // ---- Platform ------------------------------------------------------------
+//
+// The console window, kept open at the end where it is the program's own
+// (console_window.h): what the console reports as the program starts, and
+// the wait for Enter.
 //
 // Standard input as the dialogue reads it.  Runs that share one standard
 // input each take only their own lines, as the shell's read does, and
@@ -64,7 +71,57 @@ void line_read(std::FILE* in)
 // and valio writes each text at once.
 void set_up_output() {}
 
+ConsoleReport console_report()
+{
+    DWORD ids[2];
+    DWORD mode = 0;
+    return {GetConsoleProcessList(ids, 2),
+            GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0,
+            GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0};
+}
+
+// The run's exit status, which the window's close button, Ctrl-C and
+// Ctrl-Break end the program with while it waits, as Enter does.
+DWORD closing_status = 0;
+
+BOOL WINAPI close_with_status(DWORD /*event*/)
+{
+    ExitProcess(closing_status);
+    return TRUE;
+}
+
+// Asks on the console for Enter, after the result or the message, and
+// waits for it.  Standard input and output are closed by now, so the
+// console is opened anew.  What was typed ahead is dropped: only an Enter
+// pressed once the request is shown closes the window.
+void wait_for_enter(int status)
+{
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, share, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+    HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING,
+                            0, nullptr);
+    closing_status = static_cast<DWORD>(status);
+    SetConsoleCtrlHandler(close_with_status, TRUE);
+    const char request[] = "\r\nPress Enter to close this window.";
+    char line[256];
+    DWORD n = 0;
+    bool asked = in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE &&
+                 FlushConsoleInputBuffer(in) &&
+                 WriteConsoleA(out, request, sizeof request - 1, &n, nullptr);
+    while (asked && ReadConsoleA(in, line, sizeof line, &n, nullptr) && n > 0 &&
+           std::memchr(line, '\n', n) == nullptr) {
+    }
+    for (HANDLE h : {in, out})
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+}
+
 #else  // POSIX
+
+// A terminal's window is the user's own, and stays when the program ends.
+ConsoleReport console_report() { return {0, false, false}; }
+void wait_for_enter(int /*status*/) {}
 
 // Packet input hands each read one packet and drops what the read does not
 // take.  A datagram or sequenced-packet socket says so, and is refused: a
@@ -232,9 +289,8 @@ void set_up_output()
 #endif
 // ---- End of the platform part ----------------------------------------------
 
-}  // namespace
-
-int main()
+// The dialogue on the standard streams, and their close; the exit status.
+int run()
 {
     set_up_output();
     std::FILE* in = shared_stdin();
@@ -258,5 +314,17 @@ int main()
         report(stderr, "write standard output");
         status = 1;
     }
+    return status;
+}
+
+}  // namespace
+
+int main()
+{
+    // Asked before the streams are set up, and closed at the end.
+    bool keep_open = keeps_window_open(console_report());
+    int status = run();
+    if (keep_open)
+        wait_for_enter(status);
     return status;
 }

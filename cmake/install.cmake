@@ -73,14 +73,16 @@ if(TARGET roller-radius)  # built for the tests too
           COMPONENT calculator)
 endif()
 
-# For a Windows PC, cpack -G ZIP takes the program alone, with what its
-# user reads beside it (package.cmake).
+# For a Windows PC, cpack makes a ZIP and an installer of the program
+# alone, with what its user reads beside it (package.cmake): a README.txt
+# of the user's own and the licence, both with CR LF line ends for
+# Notepad, and the figure, which Windows opens in the browser.
 if(WIN32 AND TARGET roller-radius)
-  configure_file(${PROJECT_SOURCE_DIR}/docs/running-on-windows.txt.in
-                 ${PROJECT_BINARY_DIR}/RUNNING.txt @ONLY NEWLINE_STYLE CRLF)
-  install(TARGETS roller-radius RUNTIME DESTINATION . COMPONENT windows_zip EXCLUDE_FROM_ALL)
-  install(FILES ${PROJECT_BINARY_DIR}/RUNNING.txt ${PROJECT_SOURCE_DIR}/README.md DESTINATION .
-          COMPONENT windows_zip EXCLUDE_FROM_ALL)
-  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt
-          COMPONENT windows_zip EXCLUDE_FROM_ALL)
+  set(user_docs ${PROJECT_BINARY_DIR}/windows-user)
+  configure_file(${PROJECT_SOURCE_DIR}/docs/windows-readme.txt.in ${user_docs}/README.txt @ONLY
+                 NEWLINE_STYLE CRLF)
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${user_docs}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+  install(TARGETS roller-radius RUNTIME DESTINATION . COMPONENT windows_user EXCLUDE_FROM_ALL)
+  install(FILES ${user_docs}/README.txt ${user_docs}/LICENSE.txt ${PROJECT_SOURCE_DIR}/docs/roller-radius.svg
+          DESTINATION . COMPONENT windows_user EXCLUDE_FROM_ALL)
 endif()

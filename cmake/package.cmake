@@ -45,15 +45,27 @@ pkg-config file, the manual page valio(3) and example programs.")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
-# For Windows, cpack -G ZIP makes roller-radius-VERSION-win64.zip instead:
-# the program, README.md, LICENSE.txt and RUNNING.txt, on running it from
-# a Command Prompt or PowerShell, in one folder.
+# For Windows, cpack makes roller-radius-VERSION-win64.zip and the
+# installer roller-radius-VERSION-win64.exe, from the same files: the
+# program, README.txt, LICENSE.txt and roller-radius.svg (install.cmake).
+# The installer is NSIS's, whose makensis runs on Linux too, from the
+# template cmake/nsis/NSIS.template.in: for the user alone, with no
+# administrator, under the user's programs folder, with an entry in the
+# Start menu and an uninstaller in "Apps and features".
 if(WIN32)
-  set(CPACK_GENERATOR ZIP)
+  set(CPACK_GENERATOR ZIP NSIS)
+  set(CPACK_COMPONENTS_ALL windows_user)
   set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
-  set(CPACK_COMPONENTS_ALL windows_zip)
-  set(CPACK_ARCHIVE_WINDOWS_ZIP_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-win64)
+  set(CPACK_ARCHIVE_WINDOWS_USER_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-win64)
   set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  set(CPACK_MODULE_PATH ${PROJECT_SOURCE_DIR}/cmake/nsis)
+  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack-generators.cmake)
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY roller-radius)
+  set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY roller-radius)
+  set(CPACK_NSIS_DISPLAY_NAME roller-radius)
+  set(CPACK_NSIS_PACKAGE_NAME "roller-radius ${PROJECT_VERSION}")
+  set(CPACK_ROLLER_RADIUS_START_MENU_ENTRY "Roller radius")
+  string(TIMESTAMP CPACK_ROLLER_RADIUS_CONFIGURED "%s" UTC)
 else()
   # Installed into the staging folder as DESTDIR, under the prefix /usr
   # itself, for which valio.pc is then written.

@@ -4,17 +4,19 @@
 # first, so that they work on a fresh Debian 12 with only the base system.
 # Installing needs root, or sudo.
 #
-# usage: tools/setup-debian.sh calculator|tests|package|windows|ci
+# usage: tools/setup-debian.sh calculator|tests|package|windows|windows-tests|ci
 set -euo pipefail
 
 # Each task needs its own packages and those of the tasks above it.
 calculator=(g++ cmake make)
 tests=("${calculator[@]}" libgtest-dev pkgconf groff-base man-db locales libfuse3-dev fuse3)
 package=("${tests[@]}" dpkg-dev file)
-# The Windows build: MinGW-w64 with POSIX threads, GoogleTest's sources to
-# build the tests with, and Wine to run them.
-windows=("${calculator[@]}" g++-mingw-w64-x86-64-posix googletest wine)
-ci=("${package[@]}" "${windows[@]}" git lintian clang libclang-rt-14-dev clang-tidy clang-format
+# The Windows build: MinGW-w64 with POSIX threads, and NSIS for the
+# installer beside the ZIP.  Its tests add GoogleTest's sources to build
+# them with and Wine to run them.
+windows=("${calculator[@]}" g++-mingw-w64-x86-64-posix nsis)
+windows_tests=("${windows[@]}" googletest wine)
+ci=("${package[@]}" "${windows_tests[@]}" git lintian clang libclang-rt-14-dev clang-tidy clang-format
 	cppcheck g++-multilib libc++-14-dev libc++abi-14-dev valgrind time shellcheck)
 
 case ${1:-} in
@@ -22,8 +24,9 @@ calculator) wanted=("${calculator[@]}") ;;
 tests) wanted=("${tests[@]}") ;;
 package) wanted=("${package[@]}") ;;
 windows) wanted=("${windows[@]}") ;;
+windows-tests) wanted=("${windows_tests[@]}") ;;
 ci) wanted=("${ci[@]}") ;;
-*) echo "usage: $0 calculator|tests|package|windows|ci" >&2; exit 2 ;;
+*) echo "usage: $0 calculator|tests|package|windows|windows-tests|ci" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -42,6 +45,19 @@ else
 	exit 1
 fi
 echo "installing: ${missing[*]}"
-"${as_root[@]}" apt-get update -q
+# Another install (a fresh machine's unattended upgrades) may hold the
+# package manager's lock: apt-get waits for dpkg's lock as long as
+# DPkg::Lock::Timeout says, and the update, which does not wait for the
+# lock of the package lists, is tried again while that lock is held.
+lock_wait=600
+for ((waited = 0; ; waited += 2)); do
+	out=$("${as_root[@]}" env LC_ALL=C apt-get update -q 2>&1) && break
+	if [[ $out != *"Could not get lock"* ]] || ((waited >= lock_wait)); then
+		printf '%s\n' "$out" >&2
+		exit 1
+	fi
+	sleep 2
+done
+printf '%s\n' "$out"
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-	apt-get install -y -q --no-install-recommends "${missing[@]}"
+	apt-get install -y -q -o DPkg::Lock::Timeout=$lock_wait --no-install-recommends "${missing[@]}"
