@@ -77,7 +77,7 @@ std::string exact(double v)
     }
     std::snprintf(text, sizeof text, "%.*e", digits - 1, v);
     const char* e = std::strchr(text, 'e');
-    int exponent = e != nullptr ? std::atoi(e + 1) : 0;
+    int exponent = e != nullptr ? static_cast<int>(std::strtol(e + 1, nullptr, 10)) : 0;
     if (std::isfinite(v) && exponent > -5 && exponent < 17)
         std::snprintf(text, sizeof text, "%.*f", std::max(0, digits - 1 - exponent), v);
     return text;
