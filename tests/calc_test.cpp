@@ -747,6 +747,22 @@ INSTANTIATE_TEST_SUITE_P(
                  no_radius("the calculation overflows")}),
     CaseName());
 
+// Measurements whose exact radius lies on a tie at the fifth decimal: the
+// radius computed in doubles lies a rounding error to one side of it, and
+// that side gives the last digit.  Each product and sum rounded on its own
+// puts it where x86-64 puts it; a multiply-add that fuses them, as
+// compilers make wherever the processor has one, rounds once less and
+// may put it on the other side (62.7813 for 62.78125).
+INSTANTIATE_TEST_SUITE_P(
+    Ties, Dialogue,
+    testing::Values(Exchange{"TieAt62_78125", {"20", "115.95", "1.95"}, 0, radius("62.7812"), ""},
+                    Exchange{"TieAt121_30125", {"16", "50.71", "14.83"}, 0, radius("121.3012"), ""},
+                    Exchange{"TieAt28_15625", {"3", "15.35", "2.35"}, 0, radius("28.1562"), ""},
+                    Exchange{"TieAt5_20625", {"4", "10.6", "3.2"}, 0, radius("5.2062"), ""},
+                    Exchange{"TieAt1_70625", {"2", "7.1", "0.2"}, 0, radius("1.7063"), ""},
+                    Exchange{"TieAt0_64375", {"1", "2.02", "0.88"}, 0, radius("0.6437"), ""}),
+    CaseName());
+
 // The input ends at a prompt: that measurement and the rest keep their
 // defaults, and the end draws no note.
 INSTANTIATE_TEST_SUITE_P(
