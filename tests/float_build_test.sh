@@ -87,7 +87,7 @@ d [0] ? d = 267.5 E-312'
 # must be told of it (x86), and optimised, as contraction needs.
 fused=(-O2 -ffp-contract=fast)
 # shellcheck disable=SC2086
-if "$cxx" $flags -mfma -fsyntax-only -x c++ /dev/null 2>/dev/null; then
+if "$cxx" $flags -mfma -Werror -fsyntax-only -x c++ /dev/null 2>/dev/null; then
 	fused+=(-mfma)
 fi
 # shellcheck disable=SC2086
