@@ -156,7 +156,7 @@ bool sleeps(pid_t tid)
 // control register, and the register read and set.  SSE's MXCSR has
 // flush-to-zero and denormals-are-zero; ARM's FPCR (aarch64) and FPSCR
 // (32-bit ARM with a floating-point unit) have FZ, bit 24.  Where there is
-// none (s390x), flush_to_zero is 0.
+// none (s390x, and i386 built for the x87), flush_to_zero is 0.
 #if defined(__SSE2__)
 
 constexpr unsigned flush_to_zero = 0x8040;
@@ -911,7 +911,8 @@ TEST(FloatingPoint, ExceptionFlagsOfTheCallerAreKept)
 TEST(FloatingPoint, FlushToZeroOfTheCallerChangesNothingAndIsKept)
 {
     if (flush_to_zero == 0)
-        GTEST_SKIP() << "this processor's floating point has no flush-to-zero mode";
+        GTEST_SKIP() << "the floating point that this test is built for (s390x, x87) has no "
+                        "flush-to-zero mode";
     Seen normal = seen();
     unsigned control = fp_control();
     set_fp_control(control | flush_to_zero);
