@@ -73,5 +73,17 @@ else()
   set(CPACK_INSTALL_PREFIX /usr)
   set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb-prebuild.cmake)
   set(CPACK_GENERATOR DEB)
+  # The packages are of the processor that the build is for, which a
+  # cross build's is not the machine's: dpkg-architecture names its Debian
+  # architecture from the compiler's multiarch triple (aarch64-linux-gnu is
+  # arm64, arm-linux-gnueabihf armhf).  Without dpkg-dev, cpack asks dpkg.
+  if(CMAKE_LIBRARY_ARCHITECTURE)
+    execute_process(COMMAND dpkg-architecture -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+                    OUTPUT_VARIABLE deb_arch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
+                    RESULT_VARIABLE deb_arch_failed)
+    if(NOT deb_arch_failed AND deb_arch)
+      set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${deb_arch})
+    endif()
+  endif()
 endif()
 include(CPack)

@@ -40,6 +40,15 @@ using namespace std::chrono_literals;
 using namespace std::string_literals;
 using Clock = std::chrono::steady_clock;
 
+// A build for another processor runs the calculator under its emulator
+// (qemu-user), whose command and arguments CMake gives here, as it runs
+// the tests.
+#ifdef ROLLER_RADIUS_EMULATOR
+const std::vector<std::string> emulator = {ROLLER_RADIUS_EMULATOR};
+#else
+const std::vector<std::string> emulator;
+#endif
+
 const std::string prompt_d = "Diameter of rollers (d) [0.25] ? ";
 const std::string prompt_m = "Measurement across rollers (m) [2] ? ";
 const std::string prompt_g = "Gap (g) [0.1] ? ";
@@ -192,6 +201,11 @@ void fill(int fd, std::size_t room)
 
 Process start(const Setup& setup, int in[2], int out[2], int err[2])
 {
+    std::vector<const char*> command;
+    for (const std::string& word : emulator)
+        command.push_back(word.c_str());
+    command.push_back(ROLLER_RADIUS);
+    command.push_back(nullptr);
     signal(SIGPIPE, SIG_IGN);  // the program may leave before reading a reply
     if (setup.stdout_filled > 0) {
         fill(out[1], 4096 - setup.stdout_filled);
@@ -220,7 +234,7 @@ Process start(const Setup& setup, int in[2], int out[2], int err[2])
             close(0);
         if (setup.stdout_closed)
             close(1);
-        execl(ROLLER_RADIUS, ROLLER_RADIUS, static_cast<char*>(nullptr));
+        execv(command[0], const_cast<char* const*>(command.data()));
         _exit(127);
     }
     close(in[0]);
@@ -795,6 +809,22 @@ INSTANTIATE_TEST_SUITE_P(
                  no_radius("the calculation overflows")}),
     CaseName());
 
+// Measurements whose exact radius lies on a tie at the fifth decimal: the
+// radius computed in doubles lies a rounding error to one side of it, and
+// that side gives the last digit.  Each product and sum rounded on its own
+// puts it where x86-64 puts it; a multiply-add that fuses them, as
+// compilers make wherever the processor has one, rounds once less and
+// may put it on the other side (62.7813 for 62.78125).
+INSTANTIATE_TEST_SUITE_P(
+    Ties, Dialogue,
+    testing::Values(Exchange{"TieAt62_78125", {"20", "115.95", "1.95"}, 0, radius("62.7812"), ""},
+                    Exchange{"TieAt121_30125", {"16", "50.71", "14.83"}, 0, radius("121.3012"), ""},
+                    Exchange{"TieAt28_15625", {"3", "15.35", "2.35"}, 0, radius("28.1562"), ""},
+                    Exchange{"TieAt5_20625", {"4", "10.6", "3.2"}, 0, radius("5.2062"), ""},
+                    Exchange{"TieAt1_70625", {"2", "7.1", "0.2"}, 0, radius("1.7063"), ""},
+                    Exchange{"TieAt0_64375", {"1", "2.02", "0.88"}, 0, radius("0.6437"), ""}),
+    CaseName());
+
 // The input ends at a prompt: that measurement and the rest keep their
 // defaults, and a note says which.
 INSTANTIATE_TEST_SUITE_P(
@@ -1306,7 +1336,16 @@ TEST_P(SharedInput, EachRunTakesItsOwnLines)
 {
     POSIX_ONLY("the scripts are sh's");
     TempFile replies("10\n30\n2\n1\n3\n0.5\n\n\n\nleft\n");
-    std::string command = std::string("sh -c '") + GetParam().script + "' " + ROLLER_RADIUS + " " +
+    // Under an emulator each run of the calculator is the emulator's.
+    std::string script = GetParam().script;
+    std::string run = "\"$0\"";
+    std::string emulated;
+    for (const std::string& word : emulator)
+        emulated += '"' + word + "\" ";
+    for (std::size_t at = 0; (at = script.find(run, at)) != std::string::npos;
+         at += emulated.size() + run.size())
+        script.insert(at, emulated);
+    std::string command = std::string("sh -c '") + script + "' " + ROLLER_RADIUS + " " +
                           replies.path() + " </dev/null";
     std::FILE* sh = popen(command.c_str(), "r");
     ASSERT_NE(sh, nullptr);

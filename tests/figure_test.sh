@@ -3,9 +3,10 @@
 # the base m apart across their outsides, the arc touches both and has its
 # lowest point g above the base, its dimension lines and labels give those
 # numbers, and its R is what roller-radius prints for its d, m and g.  The
-# README's example session is that run, as the terminal shows it.
+# README's example session is that run, as the terminal shows it.  Built
+# for another processor, roller-radius runs under $EMULATOR (qemu-user).
 #
-# usage: figure_test.sh figure.svg README.md roller-radius
+# usage: [EMULATOR=qemu-aarch64...] figure_test.sh figure.svg README.md roller-radius
 set -euo pipefail
 svg=$1 readme=$2 calc=$3
 fail() { echo "figure: $*" >&2; exit 1; }
@@ -58,7 +59,8 @@ awk -v d="$d" -v m="$m" -v g="$g" -v R="$R" -v base="$base" -v base2="$base2" \
 	}' >&2 || exit 1
 
 # The radius that roller-radius prints for the figure's replies.
-out=$(printf '%s\n' "$d" "$m" "$g" | "$calc")
+# shellcheck disable=SC2086  # the emulator may be a command with its arguments
+out=$(printf '%s\n' "$d" "$m" "$g" | ${EMULATOR:-} "$calc")
 [[ $out == *$'\nRadius of curvature = '"$R" ]] || fail "roller-radius prints, for d = $d, m = $m, g = $g: $out"
 
 # The same run as it shows at a terminal, each reply after its prompt.

@@ -3,15 +3,24 @@
 #  - valio's sources built with -ffast-math, or with x87 excess precision,
 #    must stop at compile time with a message that names the flags to use;
 #  - a program built and linked with -ffast-math, which sets flush-to-zero
-#    for the whole process at its start, must still see valio's own bytes.
+#    for the whole process at its start, must still see valio's own bytes;
+#  - valio built by a compiler that fuses multiplications and additions
+#    into multiply-adds shows and stores valio_sample's values as this
+#    build's valio does.
 #
-# A program built for Windows runs under the emulator given (Wine): it is
-# named app.exe, and the line ends it writes are CR LF.
+# A program built for another system runs under the emulator given (Wine,
+# qemu-user); for Windows it is named .exe, and the line ends it writes
+# are CR LF.
 #
 # usage: float_build_test.sh build-dir source-dir c++-compiler [compiler-flags [linker-flags [emulator]]]
 set -euo pipefail
 work=$1/float-build-test source=$2 cxx=$3 flags=${4:-} ldflags=${5:-} emulator=${6:-}
-app=$work/app${emulator:+.exe}
+exe=""  # the programs' suffix
+# shellcheck disable=SC2086  # the flags are separate words
+if "$cxx" $flags -dM -E -x c++ /dev/null | grep -q '^#define _WIN32 '; then
+	exe=.exe
+fi
+app=$work/app$exe
 rm -rf "$work"
 mkdir -p "$work"
 
@@ -73,4 +82,18 @@ tiny = 0
 float = 99.99946 E-42
 d [0] ? d = 267.5 E-312'
 [ "$got" = "$want" ] || { printf 'with -ffast-math the program printed:\n%s\n' "$got" >&2; exit 1; }
-echo "valio keeps its digits in a -ffast-math program, and refuses to be built so"
+
+# Contracted, with the processor's fused multiply-add where the compiler
+# must be told of it (x86), and optimised, as contraction needs.
+fused=(-O2 -ffp-contract=fast)
+# shellcheck disable=SC2086
+if "$cxx" $flags -mfma -Werror -fsyntax-only -x c++ /dev/null 2>/dev/null; then
+	fused+=(-mfma)
+fi
+# shellcheck disable=SC2086
+"$cxx" $flags "${fused[@]}" -std=c++20 -I"$source" -o "$work/sample$exe" "$source/tests/valio_sample.cpp" \
+	"$source"/valio/*.cpp $ldflags
+# shellcheck disable=SC2086
+cmp -s <($emulator "$1/tests/valio_sample$exe") <($emulator "$work/sample$exe") ||
+	{ echo "valio built with ${fused[*]} shows or stores valio_sample's values otherwise" >&2; exit 1; }
+echo "valio keeps its digits in a -ffast-math program and when contracted, and refuses to be built with -ffast-math"

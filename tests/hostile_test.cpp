@@ -20,6 +20,7 @@
 #include <cfloat>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -31,7 +32,7 @@
 #if defined(__SSE2__)
 #include <xmmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GLIBC__)
+#if defined(__GLIBC__) && (defined(__x86_64__) || defined(__arm__))
 #include <fpu_control.h>
 #endif
 
@@ -147,6 +148,51 @@ bool sleeps(pid_t tid)
     } while (std::chrono::steady_clock::now() < deadline);
     return false;
 }
+
+#endif
+
+// The processor's flush-to-zero, which a program built with -ffast-math
+// sets for the whole process at its start: its bits in the floating-point
+// control register, and the register read and set.  SSE's MXCSR has
+// flush-to-zero and denormals-are-zero; ARM's FPCR (aarch64) and FPSCR
+// (32-bit ARM with a floating-point unit) have FZ, bit 24.  Where there is
+// none (s390x, and i386 built for the x87), flush_to_zero is 0.
+#if defined(__SSE2__)
+
+constexpr unsigned flush_to_zero = 0x8040;
+unsigned fp_control() { return _mm_getcsr(); }
+void set_fp_control(unsigned csr) { _mm_setcsr(csr); }
+
+#elif defined(__aarch64__)
+
+constexpr unsigned flush_to_zero = 1u << 24;
+unsigned fp_control()
+{
+    std::uint64_t fpcr = 0;  // a 64-bit register whose upper half is reserved
+    __asm__ volatile("mrs %0, fpcr" : "=r"(fpcr));
+    return static_cast<unsigned>(fpcr);
+}
+void set_fp_control(unsigned fpcr)
+{
+    __asm__ volatile("msr fpcr, %0" : : "r"(std::uint64_t{fpcr}));
+}
+
+#elif defined(__GLIBC__) && defined(__arm__) && !defined(__SOFTFP__)
+
+constexpr unsigned flush_to_zero = 1u << 24;
+unsigned fp_control()
+{
+    fpu_control_t fpscr = 0;
+    _FPU_GETCW(fpscr);
+    return fpscr;
+}
+void set_fp_control(unsigned fpscr) { _FPU_SETCW(fpscr); }
+
+#else
+
+constexpr unsigned flush_to_zero = 0;
+unsigned fp_control() { return 0; }
+void set_fp_control(unsigned) {}
 
 #endif
 // ---- End of the platform part ----------------------------------------------
@@ -885,24 +931,24 @@ TEST(FloatingPoint, ExceptionFlagsOfTheCallerAreKept)
     std::feclearexcept(FE_ALL_EXCEPT);
 }
 
-#if defined(__SSE2__)
-// Flush-to-zero and denormals-are-zero, as a program built with
-// -ffast-math sets them for the whole process at its start.
+// Flush-to-zero (with SSE's denormals-are-zero), as a program built with
+// -ffast-math sets it for the whole process at its start.
 TEST(FloatingPoint, FlushToZeroOfTheCallerChangesNothingAndIsKept)
 {
-    constexpr unsigned ftz_daz = 0x8040;
+    if (flush_to_zero == 0)
+        GTEST_SKIP() << "the floating point that this test is built for (s390x, x87) has no "
+                        "flush-to-zero mode";
     Seen normal = seen();
-    unsigned csr = _mm_getcsr();
-    _mm_setcsr(csr | ftz_daz);
+    unsigned control = fp_control();
+    set_fp_control(control | flush_to_zero);
     Seen s = seen();
-    unsigned after = _mm_getcsr();
-    _mm_setcsr(csr);
-    EXPECT_EQ(after & ftz_daz, ftz_daz);
+    unsigned after = fp_control();
+    set_fp_control(control);
+    EXPECT_EQ(after & flush_to_zero, flush_to_zero);
     EXPECT_EQ(s.shown, normal.shown);
     EXPECT_EQ(s.read, normal.read);
     EXPECT_EQ(s.tiny, normal.tiny);
 }
-#endif
 
 #if defined(__x86_64__) && defined(__GLIBC__)
 // The x87 rounding mode alone, as _FPU_SETCW sets it: the doubles are

@@ -9,7 +9,11 @@
 # and its Debian changelog, and installs the packages' files instead,
 # unpacked under the scratch home's ~/.local as they are under /usr.
 #
-# usage: package_test.sh build-dir source-dir c++-compiler [compiler-flags [linker-flags [package.deb...]]]
+# Built for another processor, the programs run under $EMULATOR
+# (qemu-user): the installed calculator, and the program that each of the
+# README's commands builds and then runs.
+#
+# usage: [EMULATOR=qemu-aarch64...] package_test.sh build-dir source-dir c++-compiler [compiler-flags [linker-flags [package.deb...]]]
 set -euo pipefail
 build=$(cd "$1" && pwd) source=$(cd "$2" && pwd) cxx=$3 flags=${4:-} ldflags=${5:-}
 debs=("${@:6}")
@@ -92,7 +96,8 @@ page=$(MANWIDTH=80 man --warnings -E UTF-8 -M "$prefix/share/man" 3 valio 2>"$wo
 [[ $page == *"VALIO(3)"*"vin"* ]] || fail "man 3 valio showed: $page"
 
 # Linked to a shared libvalio, it finds the installed one by itself.
-if ! got=$(printf '10\n30\n2\n' | "$prefix/bin/roller-radius" 2>&1) ||
+# shellcheck disable=SC2086  # the emulator may be a command with its arguments
+if ! got=$(printf '10\n30\n2\n' | ${EMULATOR:-} "$prefix/bin/roller-radius" 2>&1) ||
 	[[ $got != *"Radius of curvature = 5.2500" ]]; then
 	fail "the installed roller-radius printed: $got"
 fi
@@ -149,8 +154,13 @@ expected='Part [flange] ? Diameter [40 mm] ? Spindle speed [1,200 rpm] ?
 Part = shaft
 Cutting speed = 94.2 m/min'
 run() {
-	local got
-	got=$(cd "$work/$1" && printf 'shaft\n25\n\n' | eval "$(block "$1-build")" 2>&1) ||
+	local got commands
+	commands=$(block "$1-build")
+	if [ -n "${EMULATOR:-}" ]; then
+		[[ $commands =~ \&\&\ (build/app|\./app)$ ]] || fail "the README's $1 commands do not end in running app"
+		commands="${commands%"${BASH_REMATCH[1]}"}\$EMULATOR ${BASH_REMATCH[1]}"
+	fi
+	got=$(cd "$work/$1" && printf 'shaft\n25\n\n' | eval "$commands" 2>&1) ||
 		{ printf '%s\n' "$got" >&2; fail "the README's $1 commands failed"; }
 	# What the build tools print comes first; the program's dialogue ends it.
 	[[ $got == *"$expected" ]] || { printf '%s\n' "$got" >&2; fail "the $1 build printed the above"; }

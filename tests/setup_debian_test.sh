@@ -36,7 +36,7 @@ simulate check >/dev/null 2>&1 || fail "no whole base system to simulate on"
 # apt-get, simulated: an update does nothing, but fails as $work/update
 # says first ("lock": the lists' lock is held, once; "fails": it fails);
 # an install lists in $work/installed what it would install.  Each call's
-# arguments go to $work/calls.
+# arguments go to $work/calls, and what it would remove to $work/removed.
 cat >"$work/bin/apt-get" <<EOF
 #!/usr/bin/env bash
 set -euo pipefail
@@ -54,7 +54,7 @@ case " \$* " in
 	args=()
 	for arg in "\$@"; do [ "\$arg" = -y ] || args+=("\$arg"); done
 	"$real_apt_get" -s -o Dir::State::status="$base" -o Dir::State::extended_states=/dev/null "\${args[@]}" |
-		awk '/^Inst / { print \$2 }' >"$work/installed" ;;
+		awk -v removed="$work/removed" '/^Inst / { print \$2 } /^Remv / { print \$2 >removed }' >"$work/installed" ;;
 esac
 EOF
 printf '#!/bin/sh\nexec "$@"\n' >"$work/bin/sudo"  # when the test is not run as root
@@ -63,11 +63,12 @@ chmod +x "$work/bin/apt-get" "$work/bin/sudo"
 # run TASK [UPDATE]: the task on the base system, its update failing first
 # as UPDATE says; leaves what it would install in $work/installed.
 run() {
-	rm -f "$work/calls" "$work/installed"
+	rm -f "$work/calls" "$work/installed" "$work/removed"
 	printf '%s' "${2:-}" >"$work/update"
 	PATH=$work/bin:$PATH DPKG_ADMINDIR=$work/dpkg "$setup" "$1" >"$work/out" 2>&1 ||
 		{ cat "$work/out" >&2; fail "$1 failed"; }
 	[ -s "$work/installed" ] || fail "$1 installs nothing"
+	[ ! -s "$work/removed" ] || fail "$1 removes $(xargs <"$work/removed")"
 	grep -q -- "install .*-o DPkg::Lock::Timeout=[1-9]" "$work/calls" || fail "$1 does not wait for dpkg's lock"
 }
 
@@ -103,8 +104,16 @@ run windows-tests
 has windows-tests g++-mingw-w64-x86-64-posix nsis googletest wine
 echo "windows-tests installs: $(xargs <"$work/installed")"
 
+# Debian 12's cross g++ for ARM would take g++-multilib away: the ARM
+# builds use clang on the cross libraries, which stand beside it.
+run arm
+has arm clang qemu-user libstdc++-12-dev-arm64-cross libstdc++-12-dev-armhf-cross
+lacks arm 'g++-12-.*-linux-gnu.*' 'gcc-12-.*-linux-gnu.*'
+echo "arm installs: $(xargs <"$work/installed")"
+
 run ci
-has ci g++-mingw-w64-x86-64-posix nsis googletest wine libgtest-dev shellcheck
+has ci g++-mingw-w64-x86-64-posix nsis googletest wine libgtest-dev shellcheck g++-multilib \
+	libstdc++-12-dev-arm64-cross libstdc++-12-dev-s390x-cross qemu-user
 
 # The update waits while another holds the lock of the package lists (the
 # first update fails so, and the set-up goes on), and fails at once on any

@@ -1,8 +1,11 @@
 // Prints what valio shows for a fixed sample of values under many specs,
 // and what it stores for a fixed sample of replies, one line each, so that
 // two builds can be compared byte for byte (compare_builds.sh): the same
-// sample on Windows and on Linux must print the same, the line ends aside.
-// Longs stay within 32 bits, the range of a Windows long.  Given a locale
+// sample on Windows and on Linux, on x86-64, ARM and s390x, must print the
+// same, the line ends aside.  It keeps out of what printf itself gives
+// differently there: longs stay within 32 bits, the range of a long on
+// Windows and on 32-bit ARM, and chars below 128, where a signed char (x86)
+// and an unsigned one (ARM, s390x) hold the same number.  Given a locale
 // name, the program sets that locale first, which must change nothing.
 //
 // usage: valio_sample [locale]
@@ -27,7 +30,11 @@ using Random = std::mt19937_64;
 double ten_to(int k) { return std::strtod(("1e" + std::to_string(k)).c_str(), nullptr); }
 
 // Doubles from everywhere: any bits, short decimals, powers of ten and
-// their neighbours, ties, the ends of the range.
+// their neighbours, ties, the ends of the range.  Each draw is a statement
+// of its own, here and in sample_reply(): the operands of an expression
+// and the arguments of a call are evaluated in an order that the compiler
+// chooses, and two draws among them would give another sample with
+// another compiler or on another processor.
 double sample_double(Random& r)
 {
     switch (r() % 6) {
@@ -37,15 +44,24 @@ double sample_double(Random& r)
         std::memcpy(&x, &bits, sizeof x);
         return x;
     }
-    case 1: return static_cast<double>(r() % 1000000) / ten_to(static_cast<int>(r() % 12));
+    case 1: {
+        auto digits = static_cast<double>(r() % 1000000);
+        return digits / ten_to(static_cast<int>(r() % 12));
+    }
     case 2: {
         double p = ten_to(static_cast<int>(r() % 640) - 323);
         for (int steps = static_cast<int>(r() % 5) - 2; steps != 0; steps += steps < 0 ? 1 : -1)
             p = std::nextafter(p, steps < 0 ? 0.0 : HUGE_VAL);
         return r() % 2 ? -p : p;
     }
-    case 3: return (static_cast<double>(r() % 100000) + 0.5) / ten_to(static_cast<int>(r() % 6));
-    case 4: return std::ldexp(static_cast<double>(r() % 4096), static_cast<int>(r() % 2200) - 1100);
+    case 3: {
+        double tie = static_cast<double>(r() % 100000) + 0.5;
+        return tie / ten_to(static_cast<int>(r() % 6));
+    }
+    case 4: {
+        auto mantissa = static_cast<double>(r() % 4096);
+        return std::ldexp(mantissa, static_cast<int>(r() % 2200) - 1100);
+    }
     default: {
         const double ends[] = {
             0.0,       -0.0,         DBL_MAX,       -DBL_MAX,        DBL_MIN, 5e-324, HUGE_VAL,
@@ -86,23 +102,37 @@ void show_numbers(Random& r)
         long as_long = n;  // 32 bits on Windows
         unsigned long as_ulong = static_cast<std::uint32_t>(n);
         short as_short = static_cast<short>(n);
+        auto as_char = static_cast<char>(n & 0x7f);  // signed or not, the same number
         for (const char* spec : int_specs)
             shown(&as_int, spec);
         shown(&as_long, "ld");
         shown(&as_ulong, "lu");
         shown(&as_short, "hd");
+        shown(&as_char, "%d c");
     }
 }
 
-// The bits of a stored value, a NaN's sign and payload with them.
-template <class F>
-std::string bits(F x)
+// The bits of a stored value, a NaN's sign and payload with them, as a
+// number, whose digits are the same in either byte order.
+std::string hex(std::uint64_t b)
 {
-    std::uint64_t b = 0;
-    std::memcpy(&b, &x, sizeof x);
     char text[20];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(b));
     return text;
+}
+
+std::string bits(double x)
+{
+    std::uint64_t b = 0;
+    std::memcpy(&b, &x, sizeof x);
+    return hex(b);
+}
+
+std::string bits(float x)
+{
+    std::uint32_t b = 0;
+    std::memcpy(&b, &x, sizeof x);
+    return hex(b);
 }
 
 // Replies of every kind, short and long, for each numeric class.
@@ -114,8 +144,11 @@ std::string sample_reply(Random& r)
     std::string text;
     for (std::uint64_t k = r() % 12; k > 0; k--)
         text += pieces[r() % (sizeof pieces / sizeof pieces[0])];
-    if (r() % 4 == 0)
-        text += std::to_string(r()) + std::to_string(r()) + "e-" + std::to_string(r() % 330);
+    if (r() % 4 == 0) {
+        text += std::to_string(r());
+        text += std::to_string(r());
+        text += "e-" + std::to_string(r() % 330);
+    }
     return text;
 }
 

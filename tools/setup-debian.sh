@@ -4,7 +4,7 @@
 # first, so that they work on a fresh Debian 12 with only the base system.
 # Installing needs root, or sudo.
 #
-# usage: tools/setup-debian.sh calculator|tests|package|windows|windows-tests|ci
+# usage: tools/setup-debian.sh calculator|tests|package|windows|windows-tests|arm|s390x|ci
 set -euo pipefail
 
 # Each task needs its own packages and those of the tasks above it.
@@ -16,8 +16,22 @@ package=("${tests[@]}" dpkg-dev file)
 # them with and Wine to run them.
 windows=("${calculator[@]}" g++-mingw-w64-x86-64-posix nsis)
 windows_tests=("${windows[@]}" googletest wine)
-ci=("${package[@]}" "${windows_tests[@]}" git lintian clang libclang-rt-14-dev clang-tidy clang-format
-	cppcheck g++-multilib libc++-14-dev libc++abi-14-dev valgrind time shellcheck)
+# Linux on other processors (cmake/linux-*.cmake): clang, which targets
+# them all, on Debian's cross C and C++ libraries and binutils, with
+# GoogleTest's sources, and qemu-user to run the tests.  Debian 12's cross
+# g++ would remove g++-multilib; these stand beside it.
+cross() {
+	local arch=$1 triple=$2
+	echo "binutils-$triple libc6-dev-$arch-cross libstdc++-12-dev-$arch-cross libgcc-12-dev-$arch-cross"
+}
+# shellcheck disable=SC2207  # the names hold no blanks
+arm=("${package[@]}" clang googletest qemu-user $(cross arm64 aarch64-linux-gnu)
+	$(cross armhf arm-linux-gnueabihf))
+# shellcheck disable=SC2207
+s390x=("${tests[@]}" clang googletest qemu-user $(cross s390x s390x-linux-gnu))
+ci=("${package[@]}" "${windows_tests[@]}" "${arm[@]}" "${s390x[@]}" git lintian clang libclang-rt-14-dev
+	clang-tidy clang-format cppcheck g++-multilib libc++-14-dev libc++abi-14-dev valgrind time
+	shellcheck)
 
 case ${1:-} in
 calculator) wanted=("${calculator[@]}") ;;
@@ -25,8 +39,10 @@ tests) wanted=("${tests[@]}") ;;
 package) wanted=("${package[@]}") ;;
 windows) wanted=("${windows[@]}") ;;
 windows-tests) wanted=("${windows_tests[@]}") ;;
+arm) wanted=("${arm[@]}") ;;
+s390x) wanted=("${s390x[@]}") ;;
 ci) wanted=("${ci[@]}") ;;
-*) echo "usage: $0 calculator|tests|package|windows|windows-tests|ci" >&2; exit 2 ;;
+*) echo "usage: $0 calculator|tests|package|windows|windows-tests|arm|s390x|ci" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -13,7 +13,16 @@
 #include <limits>
 
 // The digits rest on IEEE arithmetic in doubles, rounded once per
-// operation: builds that would give other ones stop here.
+// operation: builds that would give other ones stop here.  A copy built
+// with other flags needs the rounding to the nearest in doubles and no
+// -ffast-math; a compiler that fuses multiplications and additions into
+// multiply-adds (-ffp-contract=fast, as g++ and clang do wherever the
+// processor has them: aarch64, s390x, -march=x86-64-v3) changes no digit,
+// since the core's products that meet a sum are by powers of two, exact,
+// and the one rounding error it must have exactly is std::fma's.  Neither
+// compiler tells by a macro whether it contracts, so no build could be
+// refused for it here; the project's own build turns it off all the same
+// (-ffp-contract=off), and its tests compare valio's bytes across builds.
 #if defined(__FAST_MATH__) || __FINITE_MATH_ONLY__
 #error "valio must be built without -ffast-math: it needs infinities, NaNs and IEEE rounding"
 #endif
