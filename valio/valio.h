@@ -723,14 +723,28 @@ reply refuse_null() noexcept;  // errno EINVAL
 template <class>
 inline constexpr bool never = false;
 
-// Stops the compiler where spec_of<T> is asked of a type that valio does
-// not take.
+// The bare spec of each class, by the class's number.
+inline constexpr const char* bare_specs[] = {"c", "s", "hd", "hu", "d", "u", "ld", "lu", "f", "lf"};
+static_assert([] {
+    for (std::int8_t t = 0; t < std::int8_t{std::size(bare_specs)}; t++)
+        if (read_spec(bare_specs[t]).cls != t)
+            return false;
+    return true;
+}());
+
+// The bare spec of T's class; stops the compiler where T is a type that
+// valio does not take.
 template <class T>
-consteval const char* no_spec_names()
+consteval const char* bare_spec_of()
 {
-    static_assert(never<T>, "no valio spec names this type: valio takes char, std::string, short, "
-                            "unsigned short, int, unsigned, long, unsigned long, float and double");
-    return nullptr;
+    if constexpr (typed_value<T>) {
+        return bare_specs[class_of<T>];
+    } else {
+        static_assert(never<T>, "no valio spec names this type: valio takes char, std::string, "
+                                "short, unsigned short, int, unsigned, long, unsigned long, float "
+                                "and double");
+        return nullptr;
+    }
 }
 
 // A spec held in a pointer, not a literal, which is an array and takes the
@@ -763,27 +777,7 @@ template <>
 inline constexpr std::int8_t class_of<double> = c_double;
 
 template <class T>
-inline constexpr const char* spec_of = detail::no_spec_names<T>();
-template <>
-inline constexpr const char* spec_of<char> = "c";
-template <>
-inline constexpr const char* spec_of<std::string> = "s";
-template <>
-inline constexpr const char* spec_of<short> = "hd";
-template <>
-inline constexpr const char* spec_of<unsigned short> = "hu";
-template <>
-inline constexpr const char* spec_of<int> = "d";
-template <>
-inline constexpr const char* spec_of<unsigned> = "u";
-template <>
-inline constexpr const char* spec_of<long> = "ld";
-template <>
-inline constexpr const char* spec_of<unsigned long> = "lu";
-template <>
-inline constexpr const char* spec_of<float> = "f";
-template <>
-inline constexpr const char* spec_of<double> = "lf";
+inline constexpr const char* spec_of = detail::bare_spec_of<T>();
 
 // The constructors are implicit, so that a spec converts at the call; the
 // literal is taken by reference, so that a variable is read inside, by the
