@@ -70,12 +70,11 @@ std::string exact(double v)
 {
     char text[64];
     int digits = 1;
-    for (; digits < 17; digits++) {
+    for (;; digits++) {
         std::snprintf(text, sizeof text, "%.*e", digits - 1, v);
-        if (std::strtod(text, nullptr) == v || !std::isfinite(v))
+        if (digits == 17 || !std::isfinite(v) || std::strtod(text, nullptr) == v)
             break;
     }
-    std::snprintf(text, sizeof text, "%.*e", digits - 1, v);
     const char* e = std::strchr(text, 'e');
     int exponent = e != nullptr ? static_cast<int>(std::strtol(e + 1, nullptr, 10)) : 0;
     if (std::isfinite(v) && exponent > -5 && exponent < 17)
