@@ -725,12 +725,14 @@ inline constexpr bool never = false;
 
 // The bare spec of each class, by the class's number.
 inline constexpr const char* bare_specs[] = {"c", "s", "hd", "hu", "d", "u", "ld", "lu", "f", "lf"};
-static_assert([] {
-    for (std::int8_t t = 0; t < std::int8_t{std::size(bare_specs)}; t++)
-        if (read_spec(bare_specs[t]).cls != t)
+consteval bool bare_specs_read_as_their_classes()
+{
+    for (std::size_t t = 0; t < std::size(bare_specs); t++)
+        if (read_spec(bare_specs[t]).cls != static_cast<int>(t))
             return false;
     return true;
-}());
+}
+static_assert(bare_specs_read_as_their_classes());
 
 // The bare spec of T's class; stops the compiler where T is a type that
 // valio does not take.
