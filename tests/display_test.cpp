@@ -142,6 +142,9 @@ TEST(Display, CompleteSpecIsUsedAsItStands)
     EXPECT_EQ(shown("", 1.5f, "%.2f%%"), "1.50%");
     EXPECT_EQ(shown("", 0.25f, "[%5.1f]"), "[  0.2]");
     EXPECT_EQ(shown("", 42, "%5d"), "   42");
+    // a directive that prints nothing is no failure
+    EXPECT_EQ(shown("Name", "", "%.8s|"), "Name = |");
+    EXPECT_EQ(shown("", "abc", "%.0s|"), "|");
 }
 
 TEST(Display, EveryClass)
